@@ -1,0 +1,73 @@
+#pragma once
+// CPU-side RGBA8 image: what logos, flags, rings and frame merges draw into. The renderer
+// re-uploads a texture to the GPU when its version() has moved since the last upload.
+#include "platform/core/math.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class Texture {
+public:
+    // Images wider or taller than this are refused when decoded.
+    static constexpr int kMaxSide = 8192;
+
+    // width x height pixels of transparent black; negative sizes become 0.
+    Texture(int width, int height);
+    static std::shared_ptr<Texture> Create(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // (0,0) is the top-left pixel, y grows downwards, as in data().
+    // Coordinates outside the image are clamped to the nearest edge pixel.
+    Color GetPixel(int x, int y) const;
+    // Writes outside the image are ignored. Components are clamped to 0..1.
+    void SetPixel(int x, int y, Color c);
+    // Row-major from the top row; width()*height() entries.
+    std::vector<Color> GetPixels() const;
+    // Returns false (and logs) when the count is not width()*height().
+    bool SetPixels(const std::vector<Color>& pixels);
+
+    // Row-major, row 0 = top, 4 bytes per pixel in memory order R,G,B,A.
+    uint8_t* data() { return bytes_.data(); }
+    const uint8_t* data() const { return bytes_.data(); }
+    std::size_t byteSize() const { return bytes_.size(); }
+    // The same memory as 32-bit words (byte order as data(), so R is the low byte on little-endian).
+    uint32_t* pixels32() { return reinterpret_cast<uint32_t*>(bytes_.data()); }
+    const uint32_t* pixels32() const { return reinterpret_cast<const uint32_t*>(bytes_.data()); }
+
+    // Marks the pixels as changed.
+    void Apply() { ++version_; }
+    uint64_t version() const { return version_; }
+
+    // PNG or JPEG (and whatever else the image library reads). On failure returns nullptr,
+    // writes one error line to the log and, when `error` is given, the same text there.
+    // maxSide > 0 scales the picture down so its longer side is at most maxSide.
+    static std::shared_ptr<Texture> LoadImage(std::span<const uint8_t> bytes, std::string* error = nullptr,
+                                              int maxSide = 0);
+    static std::shared_ptr<Texture> LoadFromFile(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<Texture> LoadFromFile(const std::string& path, int maxSide,
+                                                 std::string* error = nullptr);
+
+    // A PNG file in memory; empty (and logged) on failure.
+    std::vector<uint8_t> EncodeToPNG() const;
+
+    // A linearly filtered copy of newWidth x newHeight; nullptr (and logged) for sizes < 1.
+    std::shared_ptr<Texture> Resized(int newWidth, int newHeight) const;
+
+    std::string name;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    uint64_t version_ = 0;
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace pf
