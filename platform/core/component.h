@@ -1,0 +1,78 @@
+#pragma once
+// Base of every behaviour on a scene object. The engine calls the virtual callbacks in frame order:
+// input -> fixed steps (FixedUpdate, physics, contacts) -> Update -> timed routines -> LateUpdate
+// -> deferred destroys and scene loads -> render.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+
+#include "platform/core/routine.h"
+
+namespace pf {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    // The component's class name, for logs.
+    std::string typeName() const;
+    static std::string typeNameOf(const std::type_info& type);
+
+    // Runs the routine at once up to its first wait; it then resumes each frame after Update.
+    // Stopped when the object is destroyed or deactivated.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+
+    // World pointer callbacks on the object whose collider a press hit: down once, drag every
+    // frame while held, up when released wherever the pointer is then.
+    virtual void OnPointerDown() {}
+    virtual void OnPointerDrag() {}
+    virtual void OnPointerUp() {}
+
+    // Adds this component's observable fields (text, interactable...) to an automation report.
+    virtual void describe(nlohmann::json& /*out*/) const {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableDelivered_ = false;  // OnEnable sent and OnDisable not yet
+    bool started_ = false;
+    bool destroyPending_ = false;
+};
+
+}  // namespace pf

@@ -1,0 +1,281 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+
+#include "platform/core/detail/frame_services.h"
+#include "platform/core/detail/routine_entry.h"
+#include "platform/core/detail/time_state.h"
+#include "platform/core/time.h"
+#include "platform/log/log.h"
+
+namespace pf {
+
+namespace {
+// Frames longer than this are simulated as this long, so a stall does not spiral into fixed steps.
+constexpr double kMaximumDeltaTime = 1.0 / 3.0;
+}  // namespace
+
+Engine& Engine::get() {
+    static Engine engine;
+    return engine;
+}
+
+
+Engine::ConstructionScope::ConstructionScope() { ++Engine::get().constructionDepth_; }
+Engine::ConstructionScope::~ConstructionScope() {
+    Engine& e = Engine::get();
+    if (--e.constructionDepth_ == 0) e.flushAwake();
+}
+
+void Engine::guarded(const Component& c, const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& ex) {
+        log::errorf("Exception in {}.{} on \"{}\": {}", c.typeName(), what, c.gameObject().name(), ex.what());
+    } catch (...) {
+        log::errorf("Unknown exception in {}.{} on \"{}\"", c.typeName(), what, c.gameObject().name());
+    }
+}
+
+void Engine::addSystem(EngineSystem* system, int order) {
+    removeSystem(system);
+    systems_.emplace_back(order, system);
+    std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+}
+
+void Engine::removeSystem(EngineSystem* system) {
+    std::erase_if(systems_, [&](auto& p) { return p.second == system; });
+}
+
+GameObject& Engine::createObject(std::string name, Transform* parent) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name), nextObjectId_++));
+    GameObject& ref = *go;
+    objects_.push_back(std::move(go));
+    if (parent) {
+        ref.transform_.parent_ = parent;
+        parent->children_.push_back(&ref.transform_);
+        ref.persistent_ = parent->gameObject().persistent_;
+    }
+    return ref;
+}
+
+void Engine::attachComponent(GameObject& go, std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.owner_ = &go;
+    go.components_.push_back(std::move(c));
+    if (constructionDepth_ > 0) {
+        pendingAwake_.push_back(&ref);
+        return;
+    }
+    if (go.activeInHierarchy()) awaken(ref);
+}
+
+void Engine::awaken(Component& c) {
+    if (c.awoken_ || c.destroyPending_) return;
+    c.awoken_ = true;
+    guarded(c, "Awake", [&] { c.Awake(); });
+    if (c.enabled_ && !c.destroyPending_ && c.gameObject().activeInHierarchy()) deliverEnable(c);
+    pendingStart_.push_back(&c);
+}
+
+void Engine::deliverEnable(Component& c) {
+    if (c.enableDelivered_) return;
+    c.enableDelivered_ = true;
+    guarded(c, "OnEnable", [&] { c.OnEnable(); });
+}
+
+void Engine::deliverDisable(Component& c) {
+    if (!c.enableDelivered_) return;
+    c.enableDelivered_ = false;
+    guarded(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void Engine::flushAwake() {
+    // New components may be added while waking others; they join the same pass.
+    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i];
+        if (c && c->gameObject().activeInHierarchy()) awaken(*c);
+    }
+    pendingAwake_.clear();
+}
+
+void Engine::activationChanged(GameObject& root, bool nowActive) {
+    // Walk the subtree; a child whose own flag is off is unaffected, and so is its subtree.
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (go != &root && !go->activeSelf_) continue;
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (c.destroyPending_) continue;
+            if (nowActive) {
+                if (!c.awoken_) {
+                    if (constructionDepth_ == 0) awaken(c);
+                } else if (c.enabled_) {
+                    deliverEnable(c);
+                }
+            } else {
+                deliverDisable(c);
+            }
+        }
+        if (!nowActive) stopRoutinesOfObject(go);
+        for (Transform* child : go->transform_.children_) stack.push_back(&child->gameObject());
+    }
+}
+
+void Engine::destroyObject(GameObject* go) {
+    if (!go || go->destroyPending_) return;
+    go->markDestroyed();
+    destroyQueue_.push_back(go);
+}
+
+void Engine::destroyComponent(Component* c) {
+    if (!c || c->destroyPending_) return;
+    c->destroyPending_ = true;
+    componentDestroyQueue_.push_back(c);
+}
+
+void Engine::runPendingStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* c : batch) {
+        if (c->destroyPending_ || c->gameObject().destroyPending_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_.push_back(c);  // starts when it is first enabled
+            continue;
+        }
+        if (c->started_) continue;
+        c->started_ = true;
+        guarded(*c, "Start", [&] { c->Start(); });
+    }
+}
+
+template <class Fn>
+void Engine::forEachLiveComponent(Fn&& fn) {
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* go = objects_[i].get();
+        if (go->destroyPending_ || !go->activeInHierarchy()) continue;
+        const size_t n = go->components_.size();
+        for (size_t j = 0; j < n; ++j) {
+            Component* c = go->components_[j].get();
+            if (!c->started_ || !c->enabled_ || c->destroyPending_) continue;
+            fn(*c);
+            if (go->destroyPending_ || !go->activeInHierarchy()) break;
+        }
+    }
+}
+
+void Engine::runFrame(float unscaledDeltaTime) {
+    auto& t = detail::timeState();
+    double dt = std::clamp(static_cast<double>(unscaledDeltaTime), 0.0, kMaximumDeltaTime);
+    ++frame_;
+    t.frameCount = frame_;
+    t.unscaledDeltaTime = static_cast<float>(dt);
+    t.deltaTime = static_cast<float>(dt * t.timeScale);
+    t.unscaledTime += dt;
+
+    // Input
+    detail::beginInputFrame();
+    detail::drainMainThreadQueue();
+    runPendingStarts();
+    for (auto& [order, s] : systems_) s->inputPhase();
+    detail::dispatchWorldPointer();
+
+    // Fixed steps
+    fixedAccumulator_ += t.deltaTime;
+    const float step = Time::fixedDeltaTime();
+    while (fixedAccumulator_ >= step - 1e-7) {
+        fixedAccumulator_ -= step;
+        t.inFixedStep = true;
+        forEachLiveComponent([](Component& c) { guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        for (auto& [order, s] : systems_) s->fixedStep(step);
+        t.inFixedStep = false;
+    }
+    t.time += t.deltaTime;
+
+    runPendingStarts();
+    sceneStartedFlag_ = true;
+    forEachLiveComponent([](Component& c) { guarded(c, "Update", [&] { c.Update(); }); });
+    tickRoutines();
+    forEachLiveComponent([](Component& c) { guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    finishFrame();
+}
+
+void Engine::finishFrame() {
+    performDestroys();
+    performSceneLoad();
+    for (auto& [order, s] : systems_) s->endOfFrame();
+    detail::endOfFrameServices();
+}
+
+void Engine::performDestroys() {
+    // Destroy callbacks may destroy more; keep going until the queues are empty.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            GameObject& go = c->gameObject();
+            if (go.destroyPending_) continue;  // goes with its object below
+            deliverDisable(*c);
+            if (c->awoken_) guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            stopRoutinesOf(c);
+            std::erase(pendingStart_, c);
+            std::erase_if(go.components_, [&](auto& p) { return p.get() == c; });
+        }
+
+        std::vector<GameObject*> roots;
+        roots.swap(destroyQueue_);
+        std::vector<GameObject*> doomed;
+        for (GameObject* root : roots) {
+            std::vector<GameObject*> stack{root};
+            while (!stack.empty()) {
+                GameObject* go = stack.back();
+                stack.pop_back();
+                if (std::find(doomed.begin(), doomed.end(), go) != doomed.end()) continue;
+                doomed.push_back(go);
+                for (Transform* child : go->transform_.children_) stack.push_back(&child->gameObject());
+            }
+        }
+        for (GameObject* go : doomed) {
+            for (auto& c : go->components_) deliverDisable(*c);
+        }
+        for (GameObject* go : doomed) {
+            for (auto& c : go->components_) {
+                if (c->awoken_) guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                stopRoutinesOf(c.get());
+            }
+        }
+        for (GameObject* go : doomed) {
+            std::erase_if(pendingStart_, [&](Component* c) { return &c->gameObject() == go; });
+            std::erase_if(pendingAwake_, [&](Component* c) { return &c->gameObject() == go; });
+            *go->alive_ = false;
+            if (go->transform_.parent_ &&
+                std::find(doomed.begin(), doomed.end(), &go->transform_.parent_->gameObject()) == doomed.end())
+                go->transform_.detachFromParent();
+        }
+        std::erase_if(objects_, [&](auto& p) {
+            return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end();
+        });
+    }
+}
+
+void Engine::reset() {
+    for (auto& go : objects_) destroyObject(go.get());
+    performDestroys();
+    routines_.clear();
+    pendingScene_.clear();
+    activeScene_.clear();
+    sceneStartedFlag_ = true;
+    fixedAccumulator_ = 0;
+    quit_ = false;
+    auto& t = detail::timeState();
+    int fps = t.targetFrameRate;
+    t = detail::TimeState{};
+    t.targetFrameRate = fps;
+    t.frameCount = frame_;
+}
+
+}  // namespace pf

@@ -1,0 +1,107 @@
+#include "platform/core/game_object.h"
+
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+
+namespace pf {
+
+GameObject::GameObject(std::string name, uint64_t id) : name_(std::move(name)), id_(id), transform_(*this) {}
+
+GameObject::~GameObject() {
+    *alive_ = false;
+    for (Transform* child : transform_.children_) child->parent_ = nullptr;
+    transform_.detachFromParent();
+}
+
+GameObject& GameObject::Create(std::string name, Transform* parent) {
+    return Engine::get().createObject(std::move(name), parent);
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was != now && !destroyPending_) Engine::get().activationChanged(*this, now);
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    Engine::get().attachComponent(*this, std::move(component));
+}
+
+void GameObject::onParentChanged() {
+    // A child follows its root's persistence.
+    const Transform* root = &transform_;
+    while (root->parent()) root = root->parent();
+    bool p = root->gameObject().persistent_;
+    std::vector<Transform*> stack{&transform_};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject().persistent_ = p;
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+}
+
+void GameObject::markDestroyed() {
+    destroyPending_ = true;
+    for (Transform* child : transform_.children()) child->gameObject().markDestroyed();
+}
+
+namespace {
+template <class Pred>
+GameObject* findFirst(Pred&& pred) {
+    for (auto& go : Engine::get().objects())
+        if (!go->isDestroyed() && go->activeInHierarchy() && pred(*go)) return go.get();
+    return nullptr;
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view name) {
+    return findFirst([&](const GameObject& g) { return g.name_ == name; });
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    return findFirst([&](const GameObject& g) { return g.tag_ == tag; });
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (auto& go : Engine::get().objects())
+        if (!go->isDestroyed() && go->activeInHierarchy() && go->tag_ == tag) out.push_back(go.get());
+    return out;
+}
+
+void GameObject::Destroy(GameObject* object) { Engine::get().destroyObject(object); }
+void GameObject::Destroy(Component* component) { Engine::get().destroyComponent(component); }
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    if (object->transform_.parent()) {
+        log::error("DontDestroyOnLoad only works for root objects");
+        return;
+    }
+    object->persistent_ = true;
+    object->onParentChanged();
+}
+
+GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
+    Engine::ConstructionScope scope;
+    return prefab(parent);
+}
+
+GameObject& Instantiate(const Prefab& prefab, const Vector3& position, const Vector3& eulerDegrees, Transform* parent) {
+    Engine::ConstructionScope scope;
+    GameObject& go = prefab(parent);
+    go.transform().setPosition(position);
+    go.transform().setEulerAngles(eulerDegrees);
+    return go;
+}
+
+}  // namespace pf

@@ -1,0 +1,63 @@
+#pragma once
+// What every drawable component draws through. Coordinates are reference-canvas units
+// (1280x720, origin top-left, y down); the renderer maps them into the letterboxed window.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace pf {
+
+class Texture;
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                       LowerLeft, LowerCenter, LowerRight };
+
+struct TextStyle {
+    float fontSize = 28;  // canvas units
+    Color color = Color::white();
+    TextAlign align = TextAlign::MiddleCenter;
+    bool bold = false;
+    bool wrap = true;
+    // Right-to-left paragraphs align to the right edge by default; the text itself must
+    // already be in visual order (see ArabicFixer).
+    bool rightToLeft = false;
+};
+
+class DrawContext {
+public:
+    virtual ~DrawContext() = default;
+
+    virtual void fillRect(const Rect& r, Color c) = 0;
+    virtual void fillRoundedRect(const Rect& r, float radius, Color c) = 0;
+    virtual void fillCircle(Vector2 center, float radius, Color c) = 0;
+    virtual void ring(Vector2 center, float radius, float thickness, Color c) = 0;
+    virtual void line(Vector2 a, Vector2 b, float thickness, Color c) = 0;
+    // A filled arrow from `tail` to `tip`.
+    virtual void arrow(Vector2 tail, Vector2 tip, float shaftWidth, float headWidth, Color c) = 0;
+    // Draws `source` (a sub-rectangle in 0..1 texture coordinates) into `dst`, tinted,
+    // rotated by `rotationDeg` clockwise about `pivot` (0..1 within dst).
+    virtual void texture(const Texture& tex, const Rect& dst, Color tint, float rotationDeg = 0,
+                         Vector2 pivot = {0.5f, 0.5f}, const Rect& source = {0, 0, 1, 1}, bool flipX = false) = 0;
+    virtual void text(std::string_view utf8, const Rect& box, const TextStyle& style) = 0;
+    // Width and height the text takes in canvas units (wrapped at maxWidth when style.wrap).
+    virtual Vector2 measureText(std::string_view utf8, float maxWidth, const TextStyle& style) = 0;
+    // Nested clip rectangles (intersected).
+    virtual void pushClip(const Rect& r) = 0;
+    virtual void popClip() = 0;
+};
+
+// A component that draws. World drawables are sorted by (layer, order) and drawn before
+// the interface; interface drawables are drawn by their canvas in hierarchy order.
+class Drawable : public Component {
+public:
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    virtual void draw(DrawContext& ctx) = 0;
+    // Interface widgets draw through their canvas rather than the world pass.
+    virtual bool isInterface() const { return false; }
+};
+
+}  // namespace pf
