@@ -1,0 +1,240 @@
+#include "platform/prefs/player_prefs.h"
+
+#include "platform/files/atomic_file.h"
+#include "platform/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using pf::PlayerPrefs;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pf-prefs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        PlayerPrefs::ResetForTests(dir.string());
+        pf::log::setConsoleEnabled(false);
+        pf::log::addListener(&PrefsTest::collect, this);
+    }
+    void TearDown() override {
+        pf::log::removeListener(&PrefsTest::collect, this);
+        pf::log::setConsoleEnabled(true);
+        PlayerPrefs::ResetForTests(dir.string());
+        fs::remove_all(dir);
+    }
+    static void collect(bool isError, std::string_view message, void* user) {
+        if (isError) static_cast<PrefsTest*>(user)->errors.emplace_back(message);
+    }
+    std::vector<std::string> asideFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("prefs.json.bad-")) names.push_back(e.path().string());
+        return names;
+    }
+    // What a fresh start of the game would see.
+    void reload() {
+        PlayerPrefs::ResetForTests(dir.string());
+        PlayerPrefs::Load();
+    }
+
+    fs::path dir;
+    std::vector<std::string> errors;
+};
+
+TEST_F(PrefsTest, EachKeyHoldsOneKindAndOtherKindsReadAsTheDefault) {
+    PlayerPrefs::SetInt("goals", 7);
+    PlayerPrefs::SetFloat("volume", 0.8f);
+    PlayerPrefs::SetString("team", "Harbour Rovers");
+    PlayerPrefs::SetInt("replaced", 3);
+    PlayerPrefs::SetString("replaced", "now text");
+
+    struct Case {
+        const char* key;
+        std::int32_t asInt;
+        float asFloat;
+        std::string asString;
+    };
+    // Defaults asked for: -1, -1.5f, "none".
+    const Case cases[] = {
+        {"goals", 7, -1.5f, "none"},
+        {"volume", -1, 0.8f, "none"},
+        {"team", -1, -1.5f, "Harbour Rovers"},
+        {"replaced", -1, -1.5f, "now text"},
+        {"missing", -1, -1.5f, "none"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), c.asInt) << c.key;
+        EXPECT_EQ(PlayerPrefs::GetFloat(c.key, -1.5f), c.asFloat) << c.key;
+        EXPECT_EQ(PlayerPrefs::GetString(c.key, "none"), c.asString) << c.key;
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("missing"), 0);
+    EXPECT_EQ(PlayerPrefs::GetFloat("missing"), 0.f);
+    EXPECT_EQ(PlayerPrefs::GetString("missing"), "");
+
+    EXPECT_TRUE(PlayerPrefs::HasKey("goals"));
+    PlayerPrefs::DeleteKey("goals");
+    EXPECT_FALSE(PlayerPrefs::HasKey("goals"));
+    EXPECT_EQ(PlayerPrefs::GetInt("goals", 5), 5);
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("volume"));
+    EXPECT_EQ(PlayerPrefs::snapshot(), nlohmann::json::object());
+}
+
+TEST_F(PrefsTest, ValuesSurviveAReloadAndOnlyChangesAreWritten) {
+    PlayerPrefs::SetInt("min", INT32_MIN);
+    PlayerPrefs::SetFloat("volume", 0.8f);
+    PlayerPrefs::SetFloat("whole", 3.f);
+    PlayerPrefs::SetString("name", "Zoë \"Flick\" O'Hara");
+    EXPECT_TRUE(PlayerPrefs::IsDirty());
+    ASSERT_TRUE(PlayerPrefs::FlushIfDirty());
+    EXPECT_FALSE(PlayerPrefs::IsDirty());
+    EXPECT_EQ(PlayerPrefs::snapshot(),
+              (nlohmann::json{{"min", INT32_MIN}, {"volume", 0.8}, {"whole", 3.0}, {"name", "Zoë \"Flick\" O'Hara"}}));
+
+    // A clean store is not rewritten, and setting the value it already has changes nothing.
+    fs::remove(dir / "prefs.json");
+    PlayerPrefs::SetFloat("volume", 0.8f);
+    ASSERT_TRUE(PlayerPrefs::FlushIfDirty());
+    EXPECT_FALSE(fs::exists(dir / "prefs.json"));
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("min"), INT32_MIN);
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.8f);
+    EXPECT_EQ(PlayerPrefs::GetFloat("whole"), 3.f);
+    EXPECT_EQ(PlayerPrefs::GetInt("whole", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "Zoë \"Flick\" O'Hara");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PrefsTest, UnwritableStoreStaysDirtyAndSaysSoOnce) {
+    PlayerPrefs::ResetForTests((dir / "missing-folder").string());
+    PlayerPrefs::SetInt("goals", 1);
+    EXPECT_FALSE(PlayerPrefs::FlushIfDirty());
+    EXPECT_FALSE(PlayerPrefs::FlushIfDirty());
+    EXPECT_TRUE(PlayerPrefs::IsDirty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("Preference store could not be written: ")) << errors[0];
+
+    fs::create_directories(dir / "missing-folder");
+    EXPECT_TRUE(PlayerPrefs::FlushIfDirty());
+    EXPECT_FALSE(PlayerPrefs::IsDirty());
+}
+
+TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndDefaultsAreUsed) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* reason;  // part of the logged reason
+    };
+    const Case cases[] = {
+        {"cut short", R"({"format": 1, "entries": {"goals": {"int": 3)", "parse error"},
+        {"not an object", R"([1, 2, 3])", "top level"},
+        {"unknown format", R"({"format": 9, "entries": {}})", "format"},
+        {"string in an int", R"({"format": 1, "entries": {"goals": {"int": "3"}}})", "\"goals\""},
+        {"int out of range", R"({"format": 1, "entries": {"goals": {"int": 3000000000}}})", "range"},
+        {"unknown kind", R"({"format": 1, "entries": {"goals": {"colour": 3}}})", "colour"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        for (const auto& old : asideFiles()) fs::remove(old);
+        std::ofstream(dir / "prefs.json") << c.text;
+
+        reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("goals", 42), 42);
+        const auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(pf::files::readFile(aside[0]), c.text);
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string& line = errors[0];
+        EXPECT_TRUE(line.starts_with("Preference store could not be read, starting with defaults: ")) << line;
+        EXPECT_TRUE(line.ends_with(" (moved to " + aside[0] + ")")) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+
+        // The game carries on and writes a healthy store in its place.
+        PlayerPrefs::SetInt("goals", 1);
+        ASSERT_TRUE(PlayerPrefs::FlushIfDirty());
+        reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("goals"), 1);
+        EXPECT_EQ(errors.size(), 1u);
+    }
+}
+
+// One step of the child's loop; the parent checks that whatever it finds is one of these.
+std::string payloadFor(int step) { return std::string(static_cast<size_t>(step) * 8, static_cast<char>('a' + step % 26)); }
+
+[[noreturn]] void writeForever(const std::string& folder, int readyFd) {
+    PlayerPrefs::ResetForTests(folder);
+    int step = PlayerPrefs::GetInt("step");
+    for (;;) {
+        ++step;
+        PlayerPrefs::SetInt("step", step);
+        PlayerPrefs::SetString("payload", payloadFor(step));
+        PlayerPrefs::SetInt("key" + std::to_string(step), step);
+        if (!PlayerPrefs::FlushIfDirty()) ::_exit(3);
+        char byte = 1;
+        (void)!::write(readyFd, &byte, 1);
+    }
+}
+
+TEST_F(PrefsTest, StoreSurvivesBeingKilledWhileWriting) {
+    std::mt19937 random(std::random_device{}());
+    int lastStep = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeFds[2];
+        ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+        // Non-blocking so a full pipe never parks the child at a tidy moment.
+        ::fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            writeForever(dir.string(), pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        // Wait for at least one finished write, then kill at a random point of a later one.
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped on its own, status " << status;
+
+        reload();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        ASSERT_TRUE(asideFiles().empty());
+        // Whatever temporary the kill left behind was cleared by the load.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        const int step = PlayerPrefs::GetInt("step", -1);
+        EXPECT_GT(step, lastStep);
+        EXPECT_EQ(PlayerPrefs::GetString("payload"), payloadFor(step));
+        EXPECT_EQ(PlayerPrefs::snapshot().size(), static_cast<size_t>(step) + 2);
+        EXPECT_EQ(PlayerPrefs::GetInt("key" + std::to_string(step)), step);
+        lastStep = step;
+    }
+}
+
+}  // namespace
