@@ -1,1 +1,108 @@
-int main() { return 0; }
+// Pitchflick: command line, then a window or the headless loop.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/command_line.h"
+#include "app/game_scenes.h"
+#include "app/platform_setup.h"
+#include "platform/automation/script_runner.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_manager.h"
+#include "platform/files/data_folder.h"
+#include "platform/log/log.h"
+#include "platform/prefs/player_prefs.h"
+
+namespace {
+
+using namespace pf;
+
+void applyPref(const std::string& key, const std::string& value) {
+    char* end = nullptr;
+    long long i = std::strtoll(value.c_str(), &end, 10);
+    if (!value.empty() && *end == '\0' && i >= INT32_MIN && i <= INT32_MAX) {
+        PlayerPrefs::SetInt(key, static_cast<int32_t>(i));
+        return;
+    }
+    double d = std::strtod(value.c_str(), &end);
+    if (!value.empty() && *end == '\0' && value.find_first_of("0123456789") != std::string::npos) {
+        PlayerPrefs::SetFloat(key, static_cast<float>(d));
+        return;
+    }
+    PlayerPrefs::SetString(key, value);
+}
+
+int runHeadless(const pitchflick::CommandLine& cl) {
+    ScriptRunner runner({cl.fixedDt, &std::cout, &std::cerr});
+    runner.advanceFrames(1);  // the start scene loads at the end of the first frame
+    if (cl.script.empty()) {
+        long long frames = cl.frames.value_or(0);
+        if (!cl.frames) std::cerr << "pitchflick: running headless until the game quits (Ctrl-C to stop)\n";
+        for (long long f = 0; (!cl.frames || f < frames) && !Engine::get().quitRequested(); ++f)
+            Engine::get().runFrame(cl.fixedDt);
+        return 0;
+    }
+    if (cl.script == "-") return runner.run(std::cin);
+    std::ifstream in(cl.script);
+    if (!in) {
+        std::cerr << "pitchflick: cannot open script " << cl.script << "\n";
+        return 2;
+    }
+    return runner.run(in);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pitchflick::CommandLine cl;
+    try {
+        cl = pitchflick::parseCommandLine(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "pitchflick: " << e.what() << "\n\n" << pitchflick::usageText();
+        return 2;
+    }
+    if (cl.help) {
+        std::cout << pitchflick::usageText();
+        return 0;
+    }
+    if (cl.version) {
+        std::cout << "pitchflick " << PITCHFLICK_VERSION << "\n";
+        return 0;
+    }
+
+    if (!cl.dataDir.empty()) files::setDataFolder(cl.dataDir);
+    log::openLogFile(files::dataFolder());
+    if (cl.seed) Random::Seed(*cl.seed);
+    PlayerPrefs::Load();
+    for (auto& [k, v] : cl.prefs) applyPref(k, v);
+    PlayerPrefs::FlushIfDirty();
+
+    pitchflick::registerGameScenes();
+    std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;
+    if (!SceneManager::Exists(start)) {
+        std::cerr << "pitchflick: no scene named " << start << "\n";
+        return 2;
+    }
+
+    int rc = 0;
+    if (cl.headless) {
+        pitchflick::setUpPlatform(/*windowed*/ false);
+        SceneManager::LoadScene(start);
+        rc = runHeadless(cl);
+    } else {
+        std::string error;
+        if (!pitchflick::openWindow(&error)) {
+            std::cerr << "pitchflick: no display available (" << error
+                      << ").\nRun with --headless (and --script FILE) to play without a window.\n";
+            return 1;
+        }
+        pitchflick::setUpPlatform(/*windowed*/ true);
+        SceneManager::LoadScene(start);
+        pitchflick::runWindowLoop();
+    }
+    PlayerPrefs::FlushIfDirty();
+    Engine::get().reset();
+    pitchflick::tearDownPlatform();
+    return rc;
+}

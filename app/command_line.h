@@ -1,0 +1,27 @@
+#pragma once
+// The game's command line.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pitchflick {
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::string dataDir;
+    std::optional<unsigned long long> seed;
+    float fixedDt = 1.0f / 60.0f;
+    std::string script;  // file, or "-" for standard input
+    std::string scene;
+    std::optional<long long> frames;  // headless without a script: frames to run
+    std::vector<std::pair<std::string, std::string>> prefs;
+};
+
+// Throws std::invalid_argument with a message for the user.
+CommandLine parseCommandLine(int argc, char** argv);
+const char* usageText();
+
+}  // namespace pitchflick

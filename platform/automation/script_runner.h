@@ -1,0 +1,44 @@
+#pragma once
+// Plays the game from a script of input and inspection commands, one per line ('#' comments).
+// Exit codes: 0 all lines ran, 1 an expectation failed (or a command could not be carried out),
+// 2 a malformed line.
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class ScriptRunner {
+public:
+    struct Options {
+        float frameTime = 1.0f / 60.0f;
+        std::ostream* out = nullptr;  // print output (stdout by default)
+        std::ostream* err = nullptr;  // failure messages (stderr by default)
+    };
+    // Extra commands (e.g. "autoplay"); the handler gets the words after the command and returns
+    // an empty string on success or the failure message.
+    using Command = std::function<std::string(const std::vector<std::string>& args)>;
+    static void AddCommand(const std::string& name, Command command);
+    // How "screenshot FILE" renders; installed by the presentation layer.
+    using ScreenshotHandler = std::function<bool(const std::string& path, std::string* error)>;
+    static void SetScreenshotHandler(ScreenshotHandler handler);
+
+    explicit ScriptRunner(Options options);
+    int run(std::istream& script);
+    // One line; `lineNumber` is used in messages.
+    int runLine(const std::string& line, int lineNumber);
+    void advanceFrames(int count);
+
+private:
+    std::ostream& out() const;
+    std::ostream& err() const;
+    int fail(int lineNumber, const std::string& message) const;
+    int malformed(int lineNumber, const std::string& message) const;
+
+    Options options_;
+};
+
+}  // namespace pf

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine_fixture.h"
+#include "platform/automation/script_runner.h"
+#include "platform/automation/state_registry.h"
+#include "platform/camera/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/physics/collider.h"
+
+using namespace pf;
+
+namespace {
+
+struct PressProbe : Component {
+    int downs = 0, ups = 0, drags = 0;
+    void OnPointerDown() override { ++downs; }
+    void OnPointerDrag() override { ++drags; }
+    void OnPointerUp() override { ++ups; }
+};
+
+void buildTapScene() {
+    GameObject& cam = GameObject::Create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.AddComponent<Camera>().orthographicSize = 5;
+    for (auto [name, x, z] : {std::tuple{"left", -3.0f, 0.0f}, {"right", 3.0f, 0.0f}, {"front", 3.0f, -1.0f}}) {
+        GameObject& go = GameObject::Create(name);
+        go.transform().setPosition({x, 0, z});
+        go.AddComponent<BoxCollider>().setSize({1, 1, 1});
+        go.AddComponent<PressProbe>();
+    }
+    // "front" covers "right" but sits nearer the camera, so it takes presses there; move it away
+    // for the tap-by-name check.
+    GameObject::Find("front")->transform().setPosition({0, 3, -1});
+}
+
+class RunnerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SceneManager::Register("Tap-sc", buildTapScene);
+    }
+    int run(const std::string& script) {
+        out_.str("");
+        err_.str("");
+        ScriptRunner runner({1.0f / 60, &out_, &err_});
+        std::istringstream in(script);
+        return runner.run(in);
+    }
+    PressProbe& probe(const char* name) { return *GameObject::Find(name)->GetComponent<PressProbe>(); }
+    std::ostringstream out_, err_;
+};
+
+TEST_F(RunnerTest, TapByNameReachesThatObjectOnly) {
+    ASSERT_EQ(run("scene Tap-sc\ntap right\n"), 0) << err_.str();
+    EXPECT_EQ(probe("right").downs, 1);
+    EXPECT_EQ(probe("right").ups, 1);
+    EXPECT_EQ(probe("left").downs, 0);
+    EXPECT_EQ(probe("front").downs, 0);
+}
+
+TEST_F(RunnerTest, NearestObjectToTheCameraTakesThePress) {
+    ASSERT_EQ(run("scene Tap-sc\n"), 0);
+    GameObject::Find("front")->transform().setPosition({3, 0, -1});
+    ASSERT_EQ(run("tap right\n"), 0) << err_.str();
+    EXPECT_EQ(probe("front").downs, 1);
+    EXPECT_EQ(probe("right").downs, 0);
+}
+
+TEST_F(RunnerTest, DragHoldsThePressUntilReleasedElsewhere) {
+    ASSERT_EQ(run("scene Tap-sc\ndrag left -4 0 0.5\n"), 0) << err_.str();
+    EXPECT_EQ(probe("left").downs, 1);
+    EXPECT_EQ(probe("left").ups, 1);
+    EXPECT_GE(probe("left").drags, 30);
+}
+
+TEST_F(RunnerTest, PrintsPrefsObjectsAndState) {
+    StateRegistry::Register("demo", [] { return nlohmann::json{{"round", 3}, {"name", "A"}, {"t", 0.1f}}; });
+    ASSERT_EQ(run("scene Tap-sc\n"
+                  "pref set GameTime int 4\npref set Speed float 2.5\npref set Nick string Abu Bakr\n"
+                  "print pref GameTime\nprint pref Speed\nprint pref Nick\nprint pref Missing\n"
+                  "print scene\nprint object left\n"
+                  "expect pref Nick Abu Bakr\nexpect pref Speed 2.5\nexpect absent Missing\n"
+                  "expect state demo /round 3\nexpect state demo /name A\nexpect state demo /t 0.1\n"
+                  "expect active left\n"),
+              0)
+        << err_.str();
+    std::istringstream lines(out_.str());
+    std::vector<nlohmann::json> j;
+    for (std::string l; std::getline(lines, l);) j.push_back(nlohmann::json::parse(l));
+    ASSERT_EQ(j.size(), 6u);
+    EXPECT_EQ(j[0], (nlohmann::json{{"pref", "GameTime"}, {"value", 4}}));
+    EXPECT_EQ(j[1]["value"], 2.5);
+    EXPECT_EQ(j[2]["value"], "Abu Bakr");
+    EXPECT_EQ(j[3], (nlohmann::json{{"pref", "Missing"}, {"absent", true}}));
+    EXPECT_EQ(j[4], (nlohmann::json{{"scene", "Tap-sc"}}));
+    EXPECT_EQ(j[5]["name"], "left");
+    EXPECT_FLOAT_EQ(j[5]["position"][0].get<float>(), -3.0f);
+    StateRegistry::Unregister("demo");
+}
+
+TEST_F(RunnerTest, FailuresAndMalformedLinesStopWithTheirCodes) {
+    struct Case { const char* script; int code; const char* message; };
+    for (const Case& c : {Case{"scene Tap-sc\nexpect scene Other-sc\n", 1, "line 2: expected scene Other-sc"},
+                          Case{"pref set K int 12x\n", 2, "line 1: malformed"},
+                          Case{"# comment\n\nfrobnicate\n", 2, "line 3: malformed: unknown command"},
+                          Case{"expect pref Nope 1\n", 1, "absent"},
+                          Case{"scene Tap-sc\ntap nobody\n", 1, "no active object named nobody"},
+                          Case{"scene Tap-sc\nexpect inactive left\n", 1, "to be inactive"},
+                          Case{"expect state nothing /x 1\n", 1, "no state published"}}) {
+        EXPECT_EQ(run(c.script), c.code) << c.script;
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    }
+}
+
+// The real binary: a script through --script, exit codes, preferences written by --pref.
+TEST(GameBinaryTest, HeadlessScriptRunsAndReportsFailures) {
+    std::string dir = ::testing::TempDir() + "pf-binary-" + std::to_string(::getpid());
+    std::string script = dir + ".script";
+    {
+        std::ofstream(script) << "expect pref GameMode 1\nexpect pref Ratio 0.5\nexpect pref Nick Ali\n"
+                                 "pref set Later int 7\nexpect scene Showcase-sc\n";
+    }
+    std::string base = std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + dir;
+    int ok = std::system((base + " --pref GameMode=1 --pref Ratio=0.5 --pref Nick=Ali --script " + script +
+                          " > /dev/null 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(ok), 0);
+    {
+        std::ofstream(script) << "expect pref Later 7\nexpect pref Later 8\n";
+    }
+    int failed = std::system((base + " --script " + script + " > /dev/null 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(failed), 1);  // Later survived the restart, then 8 is wrong
+    int bad = std::system((base + " --bogus > /dev/null 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(bad), 2);
+    std::remove(script.c_str());
+    std::system(("rm -rf " + dir).c_str());
+}
+
+}  // namespace
