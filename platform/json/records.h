@@ -306,8 +306,12 @@ void writeValue(Writer& w, const T& value, Out& out) {
             out = nullptr;
         } else if (w.withRefs()) {
             auto [id, seen] = w.sharedId(value.get(), typeid(R));
-            if (seen) out = Out{{"$ref", id}};
-            else writeRecord(w, static_cast<const R&>(*value), out, id);
+            if (seen) {
+                out = Out::object();
+                out["$ref"] = std::move(id);
+            } else {
+                writeRecord(w, static_cast<const R&>(*value), out, id);
+            }
         } else {
             w.enter(value.get(), recordName<R>());
             writeRecord(w, static_cast<const R&>(*value), out, {});
