@@ -213,7 +213,7 @@ void writeRecord(Writer& w, const T& value, Out& out, const std::string& id) {
     if (w.withRefs()) out["$id"] = id;
     std::apply(
         [&](const auto&... fields) {
-            auto one = [&]<class F>(const F& f) {
+            [[maybe_unused]] auto one = [&]<class F>(const F& f) {
                 Out& slot = out[std::string(f.name)];
                 if constexpr (IsSkipped<F>::value) slot = nullptr;
                 else writeValue(w, value.*(f.member), slot);
@@ -227,7 +227,7 @@ template <Record T>
 void readMembers(Reader& r, const In& object, T& value) {
     std::apply(
         [&](const auto&... fields) {
-            auto one = [&]<class F>(const F& f) {
+            [[maybe_unused]] auto one = [&]<class F>(const F& f) {
                 if constexpr (!IsSkipped<F>::value) {
                     auto it = object.find(f.name);
                     if (it == object.end()) return;
@@ -252,27 +252,34 @@ std::shared_ptr<R> resolveRef(Reader& r, const std::string& id) {
     return object;
 }
 
+// std::in_range refuses plain char; its signed or unsigned twin has the same range.
 template <class I>
-void readInteger(Reader& r, const In& in, I& value) {
+using RangeInt = std::conditional_t<std::is_same_v<I, char>,
+                                    std::conditional_t<std::is_signed_v<char>, signed char, unsigned char>, I>;
+
+template <class I>
+void readInteger(Reader& r, const In& in, I& out) {
+    RangeInt<I> value{};
     auto outOfRange = [&] { r.fail(describe(in) + " does not fit"); };
     if (in.is_number_unsigned()) {
         auto u = in.get<std::uint64_t>();
-        if (!std::in_range<I>(u)) outOfRange();
-        value = static_cast<I>(u);
+        if (!std::in_range<RangeInt<I>>(u)) outOfRange();
+        value = static_cast<RangeInt<I>>(u);
     } else if (in.is_number_integer()) {
         auto s = in.get<std::int64_t>();
-        if (!std::in_range<I>(s)) outOfRange();
-        value = static_cast<I>(s);
+        if (!std::in_range<RangeInt<I>>(s)) outOfRange();
+        value = static_cast<RangeInt<I>>(s);
     } else if (in.is_number_float()) {
         double d = in.get<double>();
         if (d != std::trunc(d)) r.fail("expected a whole number, found " + describe(in));
         if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) &&
               d < static_cast<double>(std::numeric_limits<I>::max()) + 1.0))
             outOfRange();
-        value = static_cast<I>(d);
+        value = static_cast<RangeInt<I>>(d);
     } else {
         r.fail("expected a whole number, found " + describe(in));
     }
+    out = static_cast<I>(value);
 }
 
 template <class T>
@@ -487,18 +494,18 @@ std::optional<T> loadRecordFile(const std::string& path) {
 // Marks a member that is written as null and never read (textures, materials, caches).
 #define PF_SKIP(member) (pf_json_skipped, member)
 
-#define PF_RECORD(Type, ...)                                                         \
-    static constexpr std::string_view pfRecordName() { return #Type; }               \
-    static auto pfRecordFields() {                                                   \
-        using PfSelf = Type;                                                         \
-        return std::make_tuple(PF_JSON_FOR_EACH(PF_JSON_FIELD, __VA_ARGS__));        \
+#define PF_RECORD(Type, ...)                                                  \
+    static constexpr std::string_view pfRecordName() { return #Type; }        \
+    static auto pfRecordFields() {                                            \
+        using PfSelf [[maybe_unused]] = Type;                                 \
+        return std::make_tuple(PF_JSON_FOR_EACH(PF_JSON_FIELD, __VA_ARGS__)); \
     }
 
-#define PF_RECORD_OUTSIDE(Type, ...)                                                  \
-    [[maybe_unused]] inline constexpr std::string_view pfRecordName(const Type*) { return #Type; } \
-    [[maybe_unused]] inline auto pfRecordFields(const Type*) {                        \
-        using PfSelf = Type;                                                          \
-        return std::make_tuple(PF_JSON_FOR_EACH(PF_JSON_FIELD, __VA_ARGS__));         \
+#define PF_RECORD_OUTSIDE(Type, ...)                                          \
+    inline constexpr std::string_view pfRecordName(const Type*) { return #Type; } \
+    inline auto pfRecordFields(const Type*) {                                 \
+        using PfSelf [[maybe_unused]] = Type;                                 \
+        return std::make_tuple(PF_JSON_FOR_EACH(PF_JSON_FIELD, __VA_ARGS__)); \
     }
 
 // A plain name becomes field("name", &PfSelf::name); a PF_SKIP(...) pair becomes skipped(...).
