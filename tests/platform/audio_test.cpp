@@ -15,10 +15,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+
+namespace pf::test {
+std::span<const uint8_t> halfSecondOgg();
+}
 
 namespace pf {
 namespace {
@@ -109,7 +114,8 @@ TEST_F(AudioTest, UnreadableInputGivesNullAndAnErrorLine) {
     truncated.resize(30);  // RIFF/WAVE tag, but the format chunk is cut short
     struct Case { const char* what; std::vector<uint8_t> bytes; };
     for (auto& c : {Case{"garbage", {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd', '!'}},
-                    Case{"empty", {}}, Case{"truncated", truncated}}) {
+                    Case{"empty", {}}, Case{"truncated", truncated},
+                    Case{"broken ogg", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0}}}) {
         errors.clear();
         EXPECT_FALSE(AudioClip::FromBytes(c.bytes, c.what)) << c.what;
         ASSERT_EQ(errors.size(), 1u) << c.what;
@@ -234,6 +240,20 @@ protected:
         return v;
     }
 };
+
+TEST_F(AudioDeviceTest, OggLengthWithAndWithoutADevice) {
+    auto silent = AudioClip::FromBytes(test::halfSecondOgg(), "chant");
+    ASSERT_TRUE(silent);
+    EXPECT_NEAR(silent->length(), 0.5, 1e-3);
+    Audio::init(true);
+    ASSERT_TRUE(Audio::deviceOpen());
+    auto decoded = AudioClip::FromBytes(test::halfSecondOgg(), "chant");
+    ASSERT_TRUE(decoded);
+    EXPECT_NEAR(decoded->length(), 0.5, 1e-3);
+    auto& s = source(silent);  // decoded for the device on first play
+    s.Play();
+    EXPECT_EQ(playingChannels(), 1);
+}
 
 TEST_F(AudioDeviceTest, SourcesDriveMixerChannelsAndVolumes) {
     auto early = AudioClip::FromBytes(sineWav(5), "early");  // decoded before the device opens
