@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         pf::log::removeListener(&PrefsTest::collect, this);
         pf::log::setConsoleEnabled(true);
-        PlayerPrefs::ResetForTests(dir.string());
+        PlayerPrefs::ResetForTests("");
         fs::remove_all(dir);
     }
     static void collect(bool isError, std::string_view message, void* user) {
