@@ -65,7 +65,9 @@ Value entryFromJson(const std::string& key, const nlohmann::json& j) {
         return std::runtime_error("entry \"" + key + "\" " + std::string(why));
     };
     if (!j.is_object() || j.size() != 1) throw bad("is not an object with one kind");
-    const auto& [kind, value] = *j.items().begin();
+    const auto only = j.begin();
+    const std::string& kind = only.key();
+    const nlohmann::json& value = only.value();
     if (kind == "int") {
         if (!value.is_number_integer()) throw bad("holds a non-integer int");
         auto n = value.get<std::int64_t>();
