@@ -58,6 +58,7 @@ void Engine::resumeRoutine(RoutineEntry& e) {
 bool Engine::routineReady(const RoutineEntry& e) const {
     const auto& s = *e.state;
     if (s.suspendedFrame >= frame_) return false;  // never resumes in the frame it waited
+    if (e.owner->gameObject().isDestroyed()) return false;
     switch (s.kind) {
         case detail::WaitKind::None:
         case detail::WaitKind::NextFrame:

@@ -62,8 +62,8 @@ TEST_F(LifecycleTest, FrameOrderFromCreationToDestroy) {
     GameObject::Destroy(&go);
     EXPECT_TRUE(calls.empty());  // deferred to the end of the frame
     frames(1, 0.02f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.LateUpdate", "r.OnDisable",
-                                               "r.OnDestroy"}));
+    // A destroyed object gets no more frame callbacks, only its goodbyes.
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
     EXPECT_EQ(GameObject::Find("a"), nullptr);
 }
 
