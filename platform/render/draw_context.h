@@ -2,6 +2,7 @@
 // What every drawable component draws through. Coordinates are reference-canvas units
 // (1280x720, origin top-left, y down); the renderer maps them into the letterboxed window.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,17 @@ public:
     virtual void fillRect(const Rect& r, Color c) = 0;
     virtual void fillRoundedRect(const Rect& r, float radius, Color c) = 0;
     virtual void fillCircle(Vector2 center, float radius, Color c) = 0;
+    // `radius` is the outer edge; the band reaches `thickness` inwards.
     virtual void ring(Vector2 center, float radius, float thickness, Color c) = 0;
     virtual void line(Vector2 a, Vector2 b, float thickness, Color c) = 0;
-    // A filled arrow from `tail` to `tip`.
+    // A filled arrow from `tail` to `tip`; the head is as long as it is wide.
     virtual void arrow(Vector2 tail, Vector2 tip, float shaftWidth, float headWidth, Color c) = 0;
+    // A filled convex polygon, corners in order (either winding). Rotated world shapes use it;
+    // contexts that never draw those may keep this default, which draws nothing.
+    virtual void fillConvexPolygon(std::span<const Vector2> points, Color c) {
+        (void)points;
+        (void)c;
+    }
     // Draws `source` (a sub-rectangle in 0..1 texture coordinates) into `dst`, tinted,
     // rotated by `rotationDeg` clockwise about `pivot` (0..1 within dst).
     virtual void texture(const Texture& tex, const Rect& dst, Color tint, float rotationDeg = 0,

@@ -1,0 +1,41 @@
+#pragma once
+// Draws one frame of the scene into an SDL_Renderer: the main camera's background inside the
+// letterboxed canvas (bars black), the world drawables in (layer, order, creation) order, then
+// the interface through the pass the interface module installs.
+#include <functional>
+#include <vector>
+
+#include "platform/render/draw_context.h"
+#include "platform/render/sdl_draw_context.h"
+
+struct SDL_Renderer;
+
+namespace pf {
+
+class Renderer {
+public:
+    using InterfacePass = std::function<void(DrawContext&)>;
+
+    // The SDL renderer stays owned by the caller and must outlive this object.
+    explicit Renderer(SDL_Renderer* renderer);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Renders the frame for the current Screen size (which must be the renderer's output size).
+    // Does not present.
+    void render();
+
+    SdlDrawContext& context() { return context_; }
+
+    // One pass for every renderer in the process; an empty function removes it.
+    static void setInterfacePass(InterfacePass pass);
+
+    // Active, enabled, non-interface drawables in drawing order.
+    static std::vector<Drawable*> worldDrawables();
+
+private:
+    SDL_Renderer* renderer_;
+    SdlDrawContext context_;
+};
+
+}  // namespace pf

@@ -1,0 +1,286 @@
+#include "platform/render/sdl_draw_context.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/screen.h"
+#include "platform/log/log.h"
+#include "platform/render/texture.h"
+#include "platform/text/text_layout.h"
+
+namespace pf {
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+Uint8 byteOf(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+SDL_Color sdlColor(Color c) { return {byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)}; }
+
+SDL_Vertex vertex(Vector2 p, SDL_Color c, Vector2 uv = {}) { return SDL_Vertex{{p.x, p.y}, c, {uv.x, uv.y}}; }
+
+// Points on an arc in pixels, from angle a0 to a1 (radians, y down), both ends included.
+void arc(std::vector<Vector2>& out, Vector2 c, float r, float a0, float a1, int segments) {
+    for (int i = 0; i <= segments; ++i) {
+        float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(segments);
+        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+}
+
+}  // namespace
+
+SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer), text_(renderer) {
+    beginFrame();
+}
+
+SdlDrawContext::~SdlDrawContext() = default;
+
+int SdlDrawContext::circleSegments(float radiusPixels) {
+    if (!(radiusPixels > 0.5f)) return 8;
+    float step = std::acos(1.0f - std::min(1.0f, 0.25f / radiusPixels));
+    return std::clamp(static_cast<int>(std::ceil(2 * kPi / step)), 8, 512);
+}
+
+void SdlDrawContext::beginFrame() {
+    Rect vp = Screen::canvasViewport();
+    scale_ = vp.height / Screen::kReferenceHeight;
+    offset_ = {vp.x, vp.y};
+    clips_.clear();
+    if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlDrawContext::endFrame() {
+    textures_.endFrame();
+    if (!clips_.empty()) {
+        log::errorf("{} clip rectangle(s) were pushed and never popped this frame", clips_.size());
+        clips_.clear();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+void SdlDrawContext::submit(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices) {
+    if (verts.empty() || clippedAway()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()),
+                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+}
+
+void SdlDrawContext::fanPixels(const std::vector<Vector2>& outline, Color c) {
+    if (outline.size() < 3) return;
+    SDL_Color col = sdlColor(c);
+    Vector2 centre;
+    for (auto& p : outline) centre += p;
+    centre = centre / static_cast<float>(outline.size());
+    std::vector<SDL_Vertex> v;
+    v.reserve(outline.size() + 1);
+    v.push_back(vertex(centre, col));
+    for (auto& p : outline) v.push_back(vertex(p, col));
+    std::vector<int> idx;
+    const int n = static_cast<int>(outline.size());
+    idx.reserve(static_cast<std::size_t>(n) * 3);
+    for (int i = 0; i < n; ++i) {
+        idx.push_back(0);
+        idx.push_back(1 + i);
+        idx.push_back(1 + (i + 1) % n);
+    }
+    submit(v, idx);
+}
+
+void SdlDrawContext::fillRect(const Rect& r, Color c) {
+    if (r.width <= 0 || r.height <= 0 || c.a <= 0 || clippedAway()) return;
+    Rect p = toPixels(r);
+    SDL_Color col = sdlColor(c);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_FRect fr{p.x, p.y, p.width, p.height};
+    SDL_RenderFillRectF(renderer_, &fr);
+}
+
+void SdlDrawContext::fillRoundedRect(const Rect& r, float radius, Color c) {
+    if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+    float rad = std::clamp(radius, 0.0f, std::min(r.width, r.height) * 0.5f) * scale_;
+    if (rad < 0.5f) return fillRect(r, c);
+    Rect p = toPixels(r);
+    int seg = std::max(2, circleSegments(rad) / 4);
+    std::vector<Vector2> outline;
+    arc(outline, {p.x + p.width - rad, p.y + rad}, rad, -kPi / 2, 0, seg);
+    arc(outline, {p.x + p.width - rad, p.y + p.height - rad}, rad, 0, kPi / 2, seg);
+    arc(outline, {p.x + rad, p.y + p.height - rad}, rad, kPi / 2, kPi, seg);
+    arc(outline, {p.x + rad, p.y + rad}, rad, kPi, 1.5f * kPi, seg);
+    fanPixels(outline, c);
+}
+
+void SdlDrawContext::fillCircle(Vector2 center, float radius, Color c) {
+    if (radius <= 0 || c.a <= 0) return;
+    float rad = radius * scale_;
+    int n = circleSegments(rad);
+    std::vector<Vector2> outline;
+    arc(outline, toPixels(center), rad, 0, 2 * kPi, n);
+    outline.pop_back();  // the closing point repeats the first
+    fanPixels(outline, c);
+}
+
+void SdlDrawContext::ring(Vector2 center, float radius, float thickness, Color c) {
+    if (radius <= 0 || thickness <= 0 || c.a <= 0) return;
+    if (thickness >= radius) return fillCircle(center, radius, c);
+    float outer = radius * scale_, inner = (radius - thickness) * scale_;
+    int n = circleSegments(outer);
+    Vector2 pc = toPixels(center);
+    SDL_Color col = sdlColor(c);
+    std::vector<SDL_Vertex> v;
+    v.reserve(static_cast<std::size_t>(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        Vector2 d{std::cos(a), std::sin(a)};
+        v.push_back(vertex(pc + d * outer, col));
+        v.push_back(vertex(pc + d * inner, col));
+    }
+    std::vector<int> idx;
+    idx.reserve(static_cast<std::size_t>(n) * 6);
+    for (int i = 0; i < n; ++i) {
+        int o0 = 2 * i, i0 = o0 + 1, o1 = 2 * ((i + 1) % n), i1 = o1 + 1;
+        idx.insert(idx.end(), {o0, o1, i1, o0, i1, i0});
+    }
+    submit(v, idx);
+}
+
+void SdlDrawContext::line(Vector2 a, Vector2 b, float thickness, Color c) {
+    if (thickness <= 0 || c.a <= 0) return;
+    Vector2 pa = toPixels(a), pb = toPixels(b);
+    Vector2 d = pb - pa;
+    float len = d.magnitude();
+    if (len < 1e-4f) return;
+    Vector2 n = Vector2{-d.y, d.x} * (thickness * scale_ * 0.5f / len);
+    fanPixels({pa + n, pb + n, pb - n, pa - n}, c);
+}
+
+void SdlDrawContext::arrow(Vector2 tail, Vector2 tip, float shaftWidth, float headWidth, Color c) {
+    if (c.a <= 0) return;
+    Vector2 pt = toPixels(tail), pp = toPixels(tip);
+    Vector2 d = pp - pt;
+    float len = d.magnitude();
+    if (len < 1e-4f) return;
+    Vector2 u = d / len, n{-u.y, u.x};
+    float head = std::min(std::max(0.0f, headWidth) * scale_, len);
+    float halfHead = std::max(0.0f, headWidth) * scale_ * 0.5f;
+    float halfShaft = std::max(0.0f, shaftWidth) * scale_ * 0.5f;
+    Vector2 base = pp - u * head;
+    SDL_Color col = sdlColor(c);
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    if (halfShaft > 0 && len - head > 1e-4f) {
+        v = {vertex(pt + n * halfShaft, col), vertex(base + n * halfShaft, col), vertex(base - n * halfShaft, col),
+             vertex(pt - n * halfShaft, col)};
+        idx = {0, 1, 2, 0, 2, 3};
+    }
+    if (halfHead > 0 && head > 0) {
+        int b = static_cast<int>(v.size());
+        v.push_back(vertex(base + n * halfHead, col));
+        v.push_back(vertex(pp, col));
+        v.push_back(vertex(base - n * halfHead, col));
+        idx.insert(idx.end(), {b, b + 1, b + 2});
+    }
+    submit(v, idx);
+}
+
+void SdlDrawContext::fillConvexPolygon(std::span<const Vector2> points, Color c) {
+    if (points.size() < 3 || c.a <= 0) return;
+    SDL_Color col = sdlColor(c);
+    std::vector<SDL_Vertex> v;
+    v.reserve(points.size());
+    for (auto& p : points) v.push_back(vertex(toPixels(p), col));
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+    submit(v, idx);
+}
+
+void SdlDrawContext::texture(const Texture& tex, const Rect& dst, Color tint, float rotationDeg, Vector2 pivot,
+                             const Rect& source, bool flipX) {
+    if (dst.width == 0 || dst.height == 0 || tint.a <= 0 || clippedAway()) return;
+    SDL_Texture* t = textures_.get(tex);
+    if (!t) return;
+    Vector2 piv{dst.x + pivot.x * dst.width, dst.y + pivot.y * dst.height};
+    float s = std::sin(rotationDeg * kDeg2Rad), co = std::cos(rotationDeg * kDeg2Rad);
+    // Clockwise on a y-down canvas.
+    auto place = [&](float x, float y) {
+        float dx = x - piv.x, dy = y - piv.y;
+        return toPixels(Vector2{piv.x + dx * co - dy * s, piv.y + dx * s + dy * co});
+    };
+    float u0 = source.x, u1 = source.x + source.width, v0 = source.y, v1 = source.y + source.height;
+    if (flipX) std::swap(u0, u1);
+    SDL_Color col = sdlColor(tint);
+    SDL_Vertex v[4] = {
+        vertex(place(dst.x, dst.y), col, {u0, v0}),
+        vertex(place(dst.x + dst.width, dst.y), col, {u1, v0}),
+        vertex(place(dst.x + dst.width, dst.y + dst.height), col, {u1, v1}),
+        vertex(place(dst.x, dst.y + dst.height), col, {u0, v1}),
+    };
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
+}
+
+void SdlDrawContext::text(std::string_view utf8, const Rect& box, const TextStyle& style) {
+    if (utf8.empty() || style.color.a <= 0 || clippedAway()) return;
+    auto block = TextLayout::layout(utf8, box.width, style, scale_);
+    Rect boxPx = toPixels(box);
+    SDL_Color col = sdlColor(style.color);
+    for (std::size_t i = 0; i < block->lines.size(); ++i) {
+        const TextTextureCache::Line* l = text_.get(*block, block->lines[i]);
+        if (!l) continue;
+        Vector2 o = TextLayout::lineOrigin(*block, i, boxPx, style.align, style.rightToLeft);
+        SDL_SetTextureColorMod(l->texture, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(l->texture, col.a);
+        SDL_Rect r{static_cast<int>(o.x), static_cast<int>(o.y), l->width, l->height};
+        SDL_RenderCopy(renderer_, l->texture, nullptr, &r);
+    }
+}
+
+Vector2 SdlDrawContext::measureText(std::string_view utf8, float maxWidth, const TextStyle& style) {
+    return TextLayout::layout(utf8, maxWidth, style, scale_)->size();
+}
+
+void SdlDrawContext::pushClip(const Rect& r) {
+    Rect p = toPixels(r);
+    int x0 = static_cast<int>(std::lround(p.x)), y0 = static_cast<int>(std::lround(p.y));
+    int x1 = static_cast<int>(std::lround(p.x + std::max(0.0f, p.width)));
+    int y1 = static_cast<int>(std::lround(p.y + std::max(0.0f, p.height)));
+    if (!clips_.empty()) {
+        const ClipRect& top = clips_.back();
+        x0 = std::max(x0, top.x);
+        y0 = std::max(y0, top.y);
+        x1 = std::min(x1, top.x + top.w);
+        y1 = std::min(y1, top.y + top.h);
+    }
+    clips_.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    applyClip();
+}
+
+void SdlDrawContext::popClip() {
+    if (clips_.empty()) {
+        log::error("popClip without a matching pushClip");
+        return;
+    }
+    clips_.pop_back();
+    applyClip();
+}
+
+void SdlDrawContext::restoreClipDepth(std::size_t depth) {
+    if (clips_.size() <= depth) return;
+    clips_.resize(depth);
+    applyClip();
+}
+
+void SdlDrawContext::applyClip() {
+    // SDL treats an empty clip rectangle as "no clipping"; an empty clip is handled by
+    // skipping draws instead (clippedAway).
+    if (clips_.empty() || clippedAway()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const ClipRect& c = clips_.back();
+    SDL_Rect r{c.x, c.y, c.w, c.h};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace pf
