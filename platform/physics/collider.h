@@ -88,6 +88,7 @@ struct Collision {
     GameObject* gameObject = nullptr;  // the other object
     Collider* collider = nullptr;      // the other collider
     Rigidbody* rigidbody = nullptr;    // the other body, when dynamic or kinematic
+    // The receiver's velocity minus the other's, taken before the step resolved the impact.
     Vector3 relativeVelocity;
     std::vector<ContactPoint> contacts;
     ContactPoint GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
