@@ -6,7 +6,7 @@
 
 namespace pf {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     // Higher orders are drawn later and take presses first; equal orders go by creation.
     int sortingOrder = 0;
@@ -17,6 +17,6 @@ public:
 };
 
 // Clips what the object's descendants draw, and where they can be hit, to its rectangle.
-class RectMask : public Component {};
+class RectMask final : public Component {};
 
 }  // namespace pf

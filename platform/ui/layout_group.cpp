@@ -39,8 +39,9 @@ std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
     return out;
 }
 
-Rect LayoutGroup::innerRect() const {
-    Rect r = rectTransform().rect();
+Rect LayoutGroup::innerRect() const { return inset(rectTransform().rect()); }
+
+Rect LayoutGroup::inset(const Rect& r) const {
     return {r.x + padding.left, r.y + padding.top, r.width - padding.left - padding.right,
             r.height - padding.top - padding.bottom};
 }
@@ -49,15 +50,16 @@ void VerticalLayoutGroup::refresh() {
     auto kids = layoutChildren();
     std::vector<Rect> sizes;
     float total = 0;
+    const Rect before = rectTransform().rect();
     for (RectTransform* k : kids) {
-        sizes.push_back(k->rect());
+        sizes.push_back(k->resolveIn(before));
         total += sizes.back().height;
     }
     if (!kids.empty()) total += spacing * static_cast<float>(kids.size() - 1);
     if (fitHeight) rectTransform().setHeight(total + padding.top + padding.bottom);
 
     Rect group = rectTransform().rect();
-    Rect inner = innerRect();
+    Rect inner = inset(group);
     float y = inner.y + std::max(0.0f, inner.height - total) * alongY(childAlignment);
     for (size_t i = 0; i < kids.size(); ++i) {
         float w = controlChildWidth ? inner.width : sizes[i].width;
@@ -71,15 +73,16 @@ void HorizontalLayoutGroup::refresh() {
     auto kids = layoutChildren();
     std::vector<Rect> sizes;
     float total = 0;
+    const Rect before = rectTransform().rect();
     for (RectTransform* k : kids) {
-        sizes.push_back(k->rect());
+        sizes.push_back(k->resolveIn(before));
         total += sizes.back().width;
     }
     if (!kids.empty()) total += spacing * static_cast<float>(kids.size() - 1);
     if (fitWidth) rectTransform().setWidth(total + padding.left + padding.right);
 
     Rect group = rectTransform().rect();
-    Rect inner = innerRect();
+    Rect inner = inset(group);
     float x = inner.x + std::max(0.0f, inner.width - total) * alongX(childAlignment);
     for (size_t i = 0; i < kids.size(); ++i) {
         float h = controlChildHeight ? inner.height : sizes[i].height;
@@ -100,11 +103,9 @@ void GridLayoutGroup::refresh() {
     int rows = (n + cols - 1) / cols;
     float blockW = used * cellSize.x + (used - 1) * spacing.x;
     float blockH = rows > 0 ? rows * cellSize.y + (rows - 1) * spacing.y : 0;
-    if (fitHeight) {
-        rectTransform().setHeight(blockH + padding.top + padding.bottom);
-        inner = innerRect();
-    }
+    if (fitHeight) rectTransform().setHeight(blockH + padding.top + padding.bottom);
     Rect group = rectTransform().rect();
+    inner = inset(group);
     float x0 = inner.x + std::max(0.0f, inner.width - blockW) * alongX(childAlignment);
     float y0 = inner.y + std::max(0.0f, inner.height - blockH) * alongY(childAlignment);
     for (int i = 0; i < n; ++i) {

@@ -19,6 +19,7 @@ public:
 protected:
     std::vector<RectTransform*> layoutChildren() const;
     Rect innerRect() const;
+    Rect inset(const Rect& r) const;
 };
 
 // A column. With fitHeight the group's height follows its children (content of a scroll view).

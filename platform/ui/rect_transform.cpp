@@ -11,17 +11,17 @@ constexpr Rect kFullCanvas{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeig
 
 const RectTransform* parentRectTransform(const Component& c) {
     const Transform* p = c.transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    return p ? RectTransform::find(p->gameObject()) : nullptr;
 }
 }  // namespace
 
 RectTransform& RectTransform::of(GameObject& go) {
-    if (auto* rt = go.GetComponent<RectTransform>()) return *rt;
+    if (auto* rt = find(go)) return *rt;
     return go.AddComponent<RectTransform>();
 }
 
 bool RectTransform::isRootCanvas() const {
-    return gameObject().GetComponent<Canvas>() && !parentRectTransform(*this);
+    return !parentRectTransform(*this) && findExact<Canvas>(gameObject());
 }
 
 Rect RectTransform::parentRect() const {
@@ -30,8 +30,9 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    if (isRootCanvas()) return kFullCanvas;
-    return resolveIn(parentRect());
+    const RectTransform* p = parentRectTransform(*this);
+    if (p) return resolveIn(p->rect());
+    return findExact<Canvas>(gameObject()) ? kFullCanvas : resolveIn(kFullCanvas);
 }
 
 Rect RectTransform::resolveIn(const Rect& parent) const {

@@ -1,12 +1,14 @@
 #pragma once
 // Where an interface object sits: anchors inside the parent's rectangle plus an offset and a size.
 // Everything is in reference-canvas units with y measured from the top.
-#include "platform/core/component.h"
+#include <typeinfo>
+
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
 
 namespace pf {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     // Fractions (0..1) of the parent rectangle; (0,0) is its top-left corner.
     Vector2 anchorMin{0.5f, 0.5f};
@@ -20,6 +22,16 @@ public:
 
     // The object's RectTransform, added when it has none.
     static RectTransform& of(GameObject& go);
+    // The object's RectTransform or nullptr.
+    static RectTransform* find(const GameObject& go) { return findExact<RectTransform>(go); }
+
+    // A component of exactly type T (a final class): cheaper than GetComponent on hot paths.
+    template <class T>
+    static T* findExact(const GameObject& go) {
+        for (auto& c : go.components())
+            if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        return nullptr;
+    }
 
     // The resolved rectangle on the reference canvas. A root canvas covers the whole canvas.
     Rect rect() const;

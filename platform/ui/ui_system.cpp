@@ -6,6 +6,7 @@
 #include "platform/camera/screen.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
@@ -19,8 +20,10 @@ void reportListenerFailure(const char* what) { log::errorf("Exception in an inte
 
 namespace {
 
+constexpr Rect kFullCanvas{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
+
 // A Canvas component, even a disabled one, starts a layer of its own.
-bool startsLayer(const GameObject& go) { return go.GetComponent<Canvas>() != nullptr; }
+bool startsLayer(const GameObject& go) { return RectTransform::findExact<Canvas>(go) != nullptr; }
 
 bool visible(const GameObject& go) { return go.activeSelf() && !go.isDestroyed(); }
 
@@ -32,13 +35,19 @@ std::vector<UiElement*> elementsOf(const GameObject& go) {
 }
 
 bool masks(const GameObject& go) {
-    auto* m = go.GetComponent<RectMask>();
+    auto* m = RectTransform::findExact<RectMask>(go);
     return m && m->enabled();
 }
 
-Rect rectOf(const GameObject& go) {
-    auto* rt = go.GetComponent<RectTransform>();
-    return rt ? rt->rect() : Rect{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
+// The rectangle of a node whose parent's rectangle is known (walks stay linear in depth).
+Rect childRect(const GameObject& go, const Rect& parent) {
+    const RectTransform* rt = RectTransform::find(go);
+    return rt ? rt->resolveIn(parent) : kFullCanvas;
+}
+
+Rect layerRect(const GameObject& go) {
+    const RectTransform* rt = RectTransform::find(go);
+    return rt ? rt->rect() : kFullCanvas;
 }
 
 void refreshNode(GameObject& go, bool root) {
@@ -48,28 +57,33 @@ void refreshNode(GameObject& go, bool root) {
     for (UiElement* e : elementsOf(go)) Engine::guarded(*e, "refresh", [&] { e->refresh(); });
 }
 
-void drawNode(GameObject& go, DrawContext& ctx, bool root) {
+void drawNode(GameObject& go, DrawContext& ctx, const Rect& r, bool root) {
     if (!visible(go) || (!root && startsLayer(go))) return;
     auto elements = elementsOf(go);
     for (UiElement* e : elements) Engine::guarded(*e, "draw", [&] { e->draw(ctx); });
     bool clip = masks(go);
-    if (clip) ctx.pushClip(rectOf(go));
-    for (Transform* child : go.transform().children()) drawNode(child->gameObject(), ctx, false);
+    if (clip) ctx.pushClip(r);
+    for (Transform* child : go.transform().children()) {
+        GameObject& c = child->gameObject();
+        drawNode(c, ctx, childRect(c, r), false);
+    }
     if (clip) ctx.popClip();
     for (UiElement* e : elements) Engine::guarded(*e, "drawAfterChildren", [&] { e->drawAfterChildren(ctx); });
 }
 
 // The last graphic under p in draw order is the top-most one.
-void raycastNode(const GameObject& go, Vector2 p, bool root, Graphic*& best) {
+void raycastNode(const GameObject& go, Vector2 p, const Rect& r, bool root, Graphic*& best) {
     if (!visible(go) || (!root && startsLayer(go))) return;
-    Rect r = rectOf(go);
     bool inside = r.contains(p);
     if (inside)
         for (auto& c : go.components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget) best = g;
     // A mask hides its descendants outside its rectangle, for hits as for drawing.
     if (!inside && masks(go)) return;
-    for (Transform* child : go.transform().children()) raycastNode(child->gameObject(), p, false, best);
+    for (Transform* child : go.transform().children()) {
+        const GameObject& c = child->gameObject();
+        raycastNode(c, p, childRect(c, r), false, best);
+    }
 }
 
 // Walks from the hit object up to its canvas, returning the first component `pick` accepts.
@@ -110,6 +124,8 @@ UiSystem& UiSystem::get() {
 }
 
 void UiSystem::install() {
+    // The pass is set again on every call: tests of the renderer clear it between runs.
+    Renderer::setInterfacePass([](DrawContext& ctx) { drawInterface(ctx); });
     if (installed_) return;
     installed_ = true;
     Engine::get().addSystem(this, kOrder);
@@ -139,14 +155,15 @@ void UiSystem::refresh() {
 
 void UiSystem::draw(DrawContext& ctx) {
     refresh();
-    for (Canvas* c : canvases()) drawNode(c->gameObject(), ctx, true);
+    for (Canvas* c : canvases()) drawNode(c->gameObject(), ctx, layerRect(c->gameObject()), true);
 }
 
 Graphic* UiSystem::raycast(Vector2 p) {
     auto list = canvases();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Graphic* best = nullptr;
-        raycastNode((*it)->gameObject(), p, true, best);
+        GameObject& go = (*it)->gameObject();
+        raycastNode(go, p, layerRect(go), true, best);
         if (best) return best;
     }
     return nullptr;

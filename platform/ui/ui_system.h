@@ -23,7 +23,8 @@ public:
     static constexpr float kDragThreshold = 8;
 
     static UiSystem& get();
-    // Joins the frame loop and the automation's tap lookup; the first Canvas to wake calls it.
+    // Joins the frame loop, the renderer's interface pass and the automation's tap lookup;
+    // every Canvas calls it when it wakes.
     void install();
 
     void inputPhase() override;
@@ -69,7 +70,7 @@ private:
     ComponentRef<InputField> focused_;
 };
 
-// The renderer's interface pass: draws all canvases after the world.
+// The renderer's interface pass (installed by install()): draws all canvases after the world.
 void drawInterface(DrawContext& ctx);
 
 // Window-pixel centre of a UI object's rectangle, or nullopt when it has no RectTransform or

@@ -11,6 +11,8 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/texture.h"
 
 #include <nlohmann/json.hpp>
 #include "platform/ui/ui.h"
@@ -498,6 +500,20 @@ TEST_F(UiTest, RectTransformResolvesAnchorsPivotAndStretch) {
     EXPECT_FLOAT_EQ(ir.height, 100 - 60);
     irt.setHeight(70);
     EXPECT_FLOAT_EQ(irt.rect().height, 70);
+}
+
+TEST_F(UiTest, TheRendererDrawsCanvasesThroughTheInterfacePass) {
+    ui::CreateImage(*root, "Red", {100, 100, 200, 100}, Color::red());
+    Canvas& hidden = ui::CreateCanvas("Hidden", 1);
+    ui::CreateImage(hidden.transform(), "Green", {100, 100, 200, 100}, Color(0, 1, 0));
+    hidden.gameObject().SetActive(false);
+    std::string error;
+    auto shot = renderToTexture(640, 360, &error);  // half size: canvas units map to the window
+    ASSERT_TRUE(shot) << error;
+    Color inside = shot->GetPixel(100, 75), outside = shot->GetPixel(20, 20);
+    EXPECT_GT(inside.r, 0.95f);
+    EXPECT_LT(inside.g, 0.05f);
+    EXPECT_LT(outside.r, 0.5f);
 }
 
 }  // namespace
