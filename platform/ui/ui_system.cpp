@@ -207,7 +207,7 @@ void UiSystem::inputPhase() {
     if (wheel.x != 0 || wheel.y != 0) scroll(p, wheel);
 
     if (InputField* field = focused_.get()) {
-        if (!field->isActiveAndEnabled())
+        if (!field->isActiveAndEnabled() || !field->interactable)
             setFocus(nullptr);
         else
             Engine::guarded(*field, "keyboard", [&] { field->processKeyboard(); });
