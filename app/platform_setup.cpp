@@ -1,20 +1,30 @@
 #include "app/platform_setup.h"
 
-#include "platform/core/engine.h"
+#include "platform/audio/audio.h"
+#include "platform/automation/object_lookup.h"
+#include "platform/automation/script_runner.h"
+#include "platform/core/time.h"
+#include "platform/render/screenshot.h"
+#include "platform/ui/ui_system.h"
+#include "platform/window/window.h"
 
 namespace pitchflick {
 
-bool openWindow(std::string* error) {
-    if (error) *error = "this build has no window support yet";
-    return false;
+bool openWindow(std::string* error) { return pf::Window::open("Pitchflick", 1280, 720, error); }
+
+void setUpPlatform(bool windowed) {
+    pf::Audio::init(windowed);
+    pf::Time::setTargetFrameRate(60);
+    pf::automation::setInterfaceLocator([](const pf::GameObject& go) { return pf::uiScreenPointOf(go); });
+    pf::ScriptRunner::SetScreenshotHandler(
+        [](const std::string& path, std::string* error) { return pf::renderScreenshot(path, 1280, 720, error); });
 }
 
-void setUpPlatform(bool /*windowed*/) {}
+void runWindowLoop() { pf::Window::runLoop(); }
 
-void runWindowLoop() {
-    while (!pf::Engine::get().quitRequested()) pf::Engine::get().runFrame(1.0f / 60.0f);
+void tearDownPlatform() {
+    pf::Audio::shutdown();
+    pf::Window::close();
 }
-
-void tearDownPlatform() {}
 
 }  // namespace pitchflick
