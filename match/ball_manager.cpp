@@ -1,0 +1,210 @@
+#include "match/ball_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "match/global_game_manager.h"
+#include "match/match_collaborators.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/time.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+using namespace pf;
+
+namespace {
+
+bool connectedToRoom() { return MatchServices::room && MatchServices::room->isConnected(); }
+
+nlohmann::json vec(const Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+Vector3 readVec(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()}; }
+
+bool isUnitTag(const GameObject& go) {
+    return go.CompareTag("Player") || go.CompareTag("Player_2") || go.CompareTag("Opponent");
+}
+
+}  // namespace
+
+void BallManager::Start() {
+    body_ = gameObject().GetComponent<Rigidbody>();
+    audio_ = gameObject().GetComponent<AudioSource>();
+    if (GameObject* gc = GameObject::FindWithTag("GameController")) gameController_ = gc->ref();
+    if (GameObject* g = GameObject::FindWithTag("playerGoalTrigger")) playerGate_ = g->ref();
+    if (GameObject* g = GameObject::FindWithTag("opponentGoalTrigger")) opponentGate_ = g->ref();
+}
+
+GlobalGameManager* BallManager::controller() const {
+    GameObject* gc = gameController_.get();
+    return gc ? gc->GetComponent<GlobalGameManager>() : nullptr;
+}
+
+// The guest's own units stand at positive x, so the world-fixed goals swap meaning there.
+bool BallManager::onlineGuest() const {
+    GlobalGameManager* gm = controller();
+    return gm && gm->isOnline && !gm->isServer;
+}
+
+GameObject* BallManager::attackedGoalOfSideA() const {
+    return onlineGuest() ? playerGate_.get() : opponentGate_.get();
+}
+
+GameObject* BallManager::attackedGoalOfSideB() const {
+    return onlineGuest() ? opponentGate_.get() : playerGate_.get();
+}
+
+void BallManager::OnTriggerEnter(Collider& other) {
+    const GameObject& go = other.gameObject();
+    const bool intoOpponentGoal = go.CompareTag("opponentGoalTrigger");
+    if (!intoOpponentGoal && !go.CompareTag("playerGoalTrigger")) return;
+    const bool guest = onlineGuest();
+    const char* scorer = intoOpponentGoal != guest ? "Player" : "Opponent";
+    if (GlobalGameManager* gm = controller()) gm->StartRoutine(gm->managePostGoal(scorer));
+}
+
+void BallManager::OnCollisionEnter(const Collision& collision) {
+    GameObject* other = collision.gameObject;
+    if (!other) return;
+    if (other->CompareTag("gatePost")) {
+        playSfx(ballHitPost);
+    } else if (isUnitTag(*other) && !frFlag) {
+        StartRoutine(fakeRotation());
+    }
+}
+
+void BallManager::Update() {
+    manageBallFriction();
+    const Vector3 p = transform().position();
+    if (GameObject* g = playerGate_.get()) distanceToPlayerGate = Vector3::Distance(p, g->transform().position());
+    if (GameObject* g = opponentGate_.get()) distanceToOpponentGate = Vector3::Distance(p, g->transform().position());
+    checkForShootToGoal();
+}
+
+void BallManager::manageBallFriction() {
+    if (!body_) return;
+    ballSpeed = body_->velocity().magnitude();
+    const float drag = ballSpeed < kSlowSpeed ? kSlowDrag : kRollingDrag;
+    if (body_->drag() != drag) body_->setDrag(drag);
+}
+
+void BallManager::checkForShootToGoal() {
+    if (!canCheck || GlobalGameManager::goalHappened || GlobalGameManager::gameIsFinished || !connectedToRoom())
+        return;
+    GlobalGameManager* gm = controller();
+    const bool online = gm && gm->isOnline;
+    const Vector3 p = transform().position();
+    auto near = [&](GameObject* goal) {
+        return goal && Vector3::Distance(p, goal->transform().position()) < threshold;
+    };
+    bool counted = false;
+    if (GlobalGameManager::playersTurn && near(attackedGoalOfSideA())) {
+        ++GlobalGameManager::playerShootToGate;
+        if (online) updateRoomProp();
+        counted = true;
+    } else if (GlobalGameManager::opponentsTurn && near(attackedGoalOfSideB()) && !online) {
+        // Online the other device counts its own attacks.
+        ++GlobalGameManager::opponentShootToGate;
+        counted = true;
+    }
+    if (counted) {
+        canCheck = false;
+        StartRoutine(reactiveCheck());
+    }
+}
+
+Routine BallManager::reactiveCheck() {
+    co_await wait(5);
+    canCheck = true;
+}
+
+void BallManager::LateUpdate() {
+    const Vector3 p = transform().position();
+    if (p.z != kTableZ) transform().setPosition({p.x, p.y, kTableZ});
+    moveTheBallAwayFromBorders();
+}
+
+void BallManager::moveTheBallAwayFromBorders() {
+    if (!body_) return;
+    const Vector3 p = transform().position();
+    const bool besideMouth = p.y > 2.7f || p.y < -4.7f;
+    Vector3 push;
+    if (p.y < -9.35f) push.y += 1;
+    if (p.y > 7.3f) push.y -= 1;
+    if (p.x > 14.45f && besideMouth) push.x -= 1;
+    if (p.x < -14.45f && besideMouth) push.x += 1;
+    if (push.x != 0 || push.y != 0) body_->AddForce(push, ForceMode::Force);
+}
+
+void BallManager::FixedUpdate() {
+    if (!body_) return;
+    const Vector3 v = body_->velocity();
+    if (std::floor(v.magnitude()) > kSpeedLimit) body_->setVelocity(v.normalized() * kSpeedLimit);
+
+    const Vector3 p = transform().position();
+    if (p.x < xmin || p.x > xmax || p.y < ymin || p.y > ymax) {
+        timeOutsideBoundary += Time::fixedDeltaTime();
+        // Fifty steps of 0.02 s add up to a hair under 1 in floats.
+        if (timeOutsideBoundary + 1e-4f >= timeLimit) {
+            log::info("Ball is outside the boundary. Resetting position.");
+            body_->setVelocity({});
+            body_->setAngularVelocity({});
+            body_->MovePosition(ballStartingPosition);
+            timeOutsideBoundary = 0;
+        }
+    } else {
+        timeOutsideBoundary = 0;
+    }
+    sendBallVelocity();
+}
+
+Routine BallManager::fakeRotation() {
+    frFlag = true;
+    float t = 0;
+    while (t < 1 && !GlobalGameManager::goalHappened) {
+        t += Time::deltaTime() * 0.4f;
+        const float r = static_cast<float>(rotationSpeed) * (1 - t);
+        transform().Rotate({r / 3, r, r / 3});
+        co_await nextFrame();
+    }
+    frFlag = false;
+}
+
+void BallManager::playSfx(const std::shared_ptr<AudioClip>& clip) {
+    if (!audio_ || !clip || audio_->isPlaying()) return;
+    audio_->clip = clip;
+    audio_->Play();
+}
+
+void BallManager::sendBallVelocity() {
+    GlobalGameManager* gm = controller();
+    if (!gm || !gm->isOnline || !gm->myShootTurn || !MatchServices::room || GlobalGameManager::goalHappened ||
+        !body_)
+        return;
+    const Vector3 v = body_->velocity();
+    if (std::fabs(v.x) <= 0.05f && std::fabs(v.y) <= 0.05f) return;
+    // The room service reports no round trip to the match yet; 0 leaves the lead time to ours.
+    MatchServices::room->raiseEvent(fixBallCode, nlohmann::json::array({vec(v), vec(transform().position()), 0}));
+}
+
+void BallManager::updateRoomProp() {
+    GlobalGameManager* gm = controller();
+    if (!MatchServices::room || !gm) return;
+    MatchServices::room->setRoomProperty(gm->isServer ? "serverShootToGate" : "clientShootToGate",
+                                         GlobalGameManager::playerShootToGate);
+}
+
+void BallManager::onBallStateMessage(const nlohmann::json& payload, int ownRoundTripMs) {
+    GlobalGameManager* gm = controller();
+    const bool onTurn = gm && gm->myShootTurn;
+    if (fixedCounter == 1 && !onTurn && body_) {
+        const Vector3 v = readVec(payload.at(0));
+        const Vector3 p = readVec(payload.at(1));
+        const int senderRoundTrip = payload.at(2).get<int>();
+        const float lead = (ownRoundTripMs / 2.0f + senderRoundTrip / 2.0f) / 2000.0f;
+        body_->setVelocity(v);
+        body_->MovePosition(p + v * lead);
+    }
+    if (!onTurn && ++fixedCounter > 10) fixedCounter = 0;
+}

@@ -1,0 +1,195 @@
+#include "match/player_ai.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "match/formation_manager.h"
+#include "match/global_game_manager.h"
+#include "match/match_collaborators.h"
+#include "match/player_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/world_renderers.h"
+
+using namespace pf;
+
+namespace {
+
+constexpr Color kSideAColour{0.16f, 0.42f, 0.92f, 1};
+constexpr Color kSideBColour{0.88f, 0.2f, 0.22f, 1};
+constexpr Color kSideBMark{0, 1, 0, 1};
+
+Vector3 readVec(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()}; }
+
+int randomTeamId() { return Random::Range(1, 32); }
+
+void lineUp(std::vector<GameObject*>& team, const char* tag, const char* prefix) {
+    team = GameObject::FindGameObjectsWithTag(tag);
+    int n = 1;
+    for (GameObject* unit : team) {
+        unit->setName(prefix + std::to_string(n));
+        if (auto* pc = unit->GetComponent<playerController>()) pc->unitIndex = n;
+        ++n;
+    }
+}
+
+}  // namespace
+
+void PlayerAI::Start() { init(); }
+
+bool PlayerAI::onlineHost() const {
+    if (GameObject* gc = GameObject::FindWithTag("GameController"))
+        if (auto* gm = gc->GetComponent<GlobalGameManager>()) return gm->isServer;
+    return MatchServices::room && MatchServices::room->isMasterClient();
+}
+
+void PlayerAI::init() {
+    aimArrow = findTaggedObject("aimArrow");
+    aimArrowBody = findTaggedObject("aimArrowBody");
+    shootCircle = findTaggedObject("shootCircle");
+    helperArrow = findTaggedObject("helperArrow");
+    aimPivot = findTaggedObject("aimPivot");
+
+    canChangeFormation = true;
+    playerFormation = PlayerPrefs::GetInt("PlayerFormation", 0);
+    lineUp(playerTeam, "Player", "PlayerUnit-");
+    dressUnits(playerTeam, getPlayerATeamId(), true);
+
+    const int mode = GlobalGameManager::gameMode;
+    const bool online = mode == 3;
+    const bool twoSides = mode == 1 || online;
+    player2Team.clear();
+    if (twoSides) {
+        player2Formation = PlayerPrefs::GetInt("Player2Formation", 0);
+        player2Flag = -1;
+        if (online && MatchServices::room)
+            if (auto f = MatchServices::room->otherPlayerProperty("Formation"); f && f->is_number_integer())
+                player2Formation = f->get<int>();
+        lineUp(player2Team, "Player_2", "Player2Unit-");
+        dressUnits(player2Team, getPlayerBTeamId(player2Flag), false);
+        for (GameObject* unit : player2Team)
+            if (Transform* mark = unit->transform().GetChild(0))
+                if (auto* shape = mark->gameObject().GetComponent<ShapeRenderer>()) shape->color = kSideBMark;
+    }
+
+    const bool penalty = GlobalGameManager::isPenaltyKick;
+    const bool host = online && onlineHost();
+    if (penalty)
+        StartRoutine(goToPosition(playerTeam, GlobalGameManager::playerDestination, 1));
+    else
+        StartRoutine(changeFormation(playerTeam, playerFormation, 1, online && !host ? -1.0f : 1.0f));
+    if (twoSides) {
+        if (penalty)
+            StartRoutine(goToPosition(player2Team, GlobalGameManager::AIDestination, 1));
+        else
+            StartRoutine(changeFormation(player2Team, player2Formation, 1, online && !host ? 1.0f : -1.0f));
+    }
+    canChangeFormation = false;
+}
+
+// ---- teams -------------------------------------------------------------------------------------
+
+int PlayerAI::findPlayerATeamId() {
+    if (PlayerPrefs::HasKey("league-id") && PlayerPrefs::HasKey("team-id")) return PlayerPrefs::GetInt("team-id");
+    if (PlayerPrefs::HasKey("PlayerFlag")) {
+        PlayerPrefs::DeleteKey("PlayerFlag");
+        return 1;
+    }
+    return randomTeamId();
+}
+
+int PlayerAI::findPlayerBTeamId(int flag) {
+    if (flag != -1) return flag;
+    if (GlobalGameManager::gameMode == 3) return getOnlineOppTeamId();
+    if (PlayerPrefs::HasKey("league-id-2") && PlayerPrefs::HasKey("team-id-2"))
+        return PlayerPrefs::GetInt("team-id-2");
+    if (PlayerPrefs::HasKey("Player2Flag")) {
+        PlayerPrefs::DeleteKey("Player2Flag");
+        return 1;
+    }
+    return randomTeamId();
+}
+
+int PlayerAI::getPlayerATeamId() {
+    if (playerATeamId == 0) playerATeamId = findPlayerATeamId();
+    return playerATeamId;
+}
+
+int PlayerAI::getPlayerBTeamId(int flag) {
+    if (playerBTeamId == 0) playerBTeamId = findPlayerBTeamId(flag);
+    return playerBTeamId;
+}
+
+int PlayerAI::getOnlineOppTeamId() {
+    if (!MatchServices::room) return 0;
+    auto flag = MatchServices::room->otherPlayerProperty("Flag");
+    if (!flag || !flag->is_number_integer()) return 0;
+    const int id = flag->get<int>();
+    if (!onlineHost()) player2Flag = id;
+    return id;
+}
+
+void PlayerAI::dressUnits(const std::vector<GameObject*>& units, int teamId, bool sideA) {
+    if (dressUnitsWith) {
+        dressUnitsWith(units, teamId, sideA);
+        return;
+    }
+    for (GameObject* unit : units)
+        if (auto* shape = unit->GetComponent<ShapeRenderer>()) shape->color = sideA ? kSideAColour : kSideBColour;
+}
+
+// ---- moves -------------------------------------------------------------------------------------
+
+Routine PlayerAI::changeFormation(std::vector<GameObject*> team, int formationIndex, float speed, float dir) {
+    const bool oneVsOne = PlayerPrefs::GetInt("1v1", 0) == 1;
+    std::vector<Vector3> targets;
+    for (size_t i = 0; i < team.size(); ++i) {
+        if (oneVsOne) {
+            targets.push_back({-3.6f * dir, -0.86f, FormationManager::fixedZ});
+        } else {
+            Vector3 p = FormationManager::getPositionInFormation(formationIndex, static_cast<int>(i));
+            targets.push_back({p.x * dir, p.y, FormationManager::fixedZ});
+        }
+    }
+    co_await FormationManager::glideUnits(team, targets, speed);
+    canChangeFormation = true;
+}
+
+Routine PlayerAI::goToPosition(std::vector<GameObject*> units, Vector3 pos, float speed) {
+    if (units.empty()) co_return;
+    co_await FormationManager::glideUnit(units.front(), pos, speed);
+}
+
+// ---- online aim display ------------------------------------------------------------------------
+
+void PlayerAI::onShowArrowMessage(const nlohmann::json& payload) {
+    const Vector3 planePos = readVec(payload.at(0)), planeRot = readVec(payload.at(1)),
+                  planeScale = readVec(payload.at(2)), circlePos = readVec(payload.at(3)),
+                  circleScale = readVec(payload.at(4)), arrowRot = readVec(payload.at(5)),
+                  arrowScale = readVec(payload.at(6));
+    for (GameObject* go : {helperArrow, shootCircle, aimArrowBody})
+        if (go) go->SetActive(true);
+    if (helperArrow) {
+        helperArrow->transform().setPosition(planePos);
+        helperArrow->transform().setEulerAngles(planeRot);
+        helperArrow->transform().setLocalScale(planeScale);
+    }
+    if (shootCircle) {
+        shootCircle->transform().setPosition(circlePos);
+        shootCircle->transform().setLocalScale(circleScale);
+    }
+    // The pivot follows the disc being aimed; the remote one sits under the arrow plane.
+    if (aimPivot) aimPivot->transform().setPosition(planePos - Vector3{0, 0, 0.05f});
+    if (aimArrow) {
+        if (aimPivot) aimArrow->transform().setPosition(aimPivot->transform().position());
+        aimArrow->transform().setEulerAngles(arrowRot);
+        aimArrow->transform().setLocalScale(arrowScale);
+    }
+}
+
+void PlayerAI::onHideArrowMessage() {
+    for (GameObject* go : {helperArrow, shootCircle, aimArrowBody})
+        if (go) go->SetActive(false);
+}

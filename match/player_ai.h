@@ -1,0 +1,62 @@
+#pragma once
+// Line-up of the human-controlled units: naming, dressing, team lookup and formation moves.
+// Also shows the remote player's aim in an online match.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace pf {
+class GameObject;
+}
+
+class PlayerAI : public pf::Component {
+public:
+    static inline std::vector<pf::GameObject*> playerTeam;
+    static inline int playerFormation = 0;
+    static inline std::vector<pf::GameObject*> player2Team;
+    static inline int player2Formation = 0;
+    static inline int player2Flag = -1;
+
+    // Dresses one side's units for a team id. Unset: plain side colours. The catalogue plugs in here.
+    using DressHook = std::function<void(const std::vector<pf::GameObject*>& units, int teamId, bool sideA)>;
+    static inline DressHook dressUnitsWith;
+
+    bool canChangeFormation = true;
+    pf::GameObject* aimArrow = nullptr;
+    pf::GameObject* aimArrowBody = nullptr;
+    pf::GameObject* shootCircle = nullptr;
+    pf::GameObject* helperArrow = nullptr;
+    pf::GameObject* aimPivot = nullptr;
+    uint8_t showArrowCode = 1, hideArrowCode = 2, shootCode = 3;
+    // Cached team ids; 0 means none found yet.
+    int playerATeamId = 0, playerBTeamId = 0;
+
+    void Start() override;
+    void init();
+
+    // Team ids from the launch settings.
+    int findPlayerATeamId();
+    int findPlayerBTeamId(int flag);
+    int getPlayerATeamId();
+    int getPlayerBTeamId(int flag);
+    int getOnlineOppTeamId();
+
+    // Moves `team` into formation over 1 / speed seconds; dir +1 as the table, -1 mirrored to +x.
+    pf::Routine changeFormation(std::vector<pf::GameObject*> team, int formationIndex, float speed, float dir);
+    // Moves the first unit of `units` to `pos`.
+    pf::Routine goToPosition(std::vector<pf::GameObject*> units, pf::Vector3 pos, float speed);
+
+    static void dressUnits(const std::vector<pf::GameObject*>& units, int teamId, bool sideA);
+
+    // Online aim display of the other player.
+    void onShowArrowMessage(const nlohmann::json& payload);
+    void onHideArrowMessage();
+
+private:
+    bool onlineHost() const;
+};
