@@ -15,4 +15,18 @@ CatalogueLanguage currentCatalogueLanguage() {
     return CatalogueLanguage::Other;
 }
 
-std::string shapeArabic(std::string_view text, bool easternDigits) { return pf::ArabicFixer::Fix(text, easternDigits); }
+std::string shapeArabic(std::string_view text, bool easternDigits) {
+    if (!easternDigits || pf::containsArabic(text)) return pf::ArabicFixer::Fix(text, easternDigits);
+    // The shaper leaves text without Arabic letters alone; the digit option still applies.
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            out += "\xD9";
+            out += char(0xA0 + (c - '0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
