@@ -1,0 +1,111 @@
+// The shipped tables: they load, every image they name is there, and the content shows each rule.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "catalogue/data_import_manager.h"
+#include "catalogue/texture_util.h"
+#include "platform/core/engine.h"
+#include "platform/files/assets.h"
+#include "platform/log/log.h"
+
+namespace {
+
+class BuiltInTables : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pf::log::setConsoleEnabled(false);
+        pf::log::addListener(&BuiltInTables::capture, this);
+        pf::Engine::get().reset();
+        pf::setAssetsFolder(PITCHFLICK_SOURCE_ASSETS);
+    }
+    void TearDown() override {
+        pf::Engine::get().reset();
+        pf::log::removeListener(&BuiltInTables::capture, this);
+        pf::log::setConsoleEnabled(true);
+    }
+    static void capture(bool isError, std::string_view m, void* user) {
+        if (isError) static_cast<BuiltInTables*>(user)->errors.emplace_back(m);
+    }
+    static bool exists(const std::string& relative) { return std::filesystem::is_regular_file(pf::assetPath(relative)); }
+    std::vector<std::string> errors;
+};
+
+TEST_F(BuiltInTables, LoadWithoutErrorsAndNameOnlyImagesThatExist) {
+    for (const char* table : {"data/teams.csv", "data/leagues.csv", "data/cups.csv"}) {
+        std::ifstream in(pf::assetPath(table), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find('\r'), std::string::npos) << table << " must end lines with a bare line feed";
+    }
+    auto& dim = DataImportManager::Instance();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_FALSE(dim.teams.empty());
+
+    for (auto& t : dim.teams) {
+        EXPECT_TRUE(TextureUtil::LogoExists(t->teamIcon.value_or(""))) << t->teamIcon.value_or("");
+        EXPECT_FALSE(t->arabicName.value_or("").empty()) << t->getLatinName();
+        EXPECT_GE(t->strength, 40);
+        EXPECT_LE(t->strength, 99);
+    }
+    for (auto& l : dim.leagues) EXPECT_TRUE(TextureUtil::LogoExists(l->leagueIcon.value_or(""))) << l->leagueId;
+    for (auto& c : dim.cups) {
+        EXPECT_TRUE(TextureUtil::LogoExists(c->iconName.value_or(""))) << c->cupId;
+        for (auto* name : {&c->cupName, &c->arabicName, &c->spanishName, &c->frenchName, &c->portugueseName})
+            EXPECT_FALSE(name->value_or("").empty()) << c->cupId;
+    }
+    EXPECT_TRUE(exists("Logos/default.png"));
+    EXPECT_TRUE(exists("Logos/cup.png"));
+    EXPECT_TRUE(exists("Flags/default.png"));
+    // Logos wait until something shows them.
+    for (auto& t : dim.teams) EXPECT_EQ(t->teamTexture, nullptr);
+}
+
+TEST_F(BuiltInTables, ContentCoversEveryLeagueAndCupRule) {
+    auto& dim = DataImportManager::Instance();
+    std::set<int> ids;
+    for (auto& t : dim.teams) EXPECT_TRUE(ids.insert(t->teamId).second) << "duplicate team id " << t->teamId;
+
+    int big = 0, middle = 0, small = 0, tiny = 0, countries = 0;
+    for (auto& l : dim.leagues) {
+        size_t n = dim.getTeamsForLeague(l->leagueId).size();
+        auto cup = dim.getCupById(l->leagueId + 10000);
+        if (l->leagueId <= 5) {
+            EXPECT_EQ(cup, nullptr) << l->leagueId;
+            continue;
+        }
+        ++countries;
+        std::string iso = l->iso.value_or("");
+        EXPECT_EQ(iso.size(), 2u) << l->leagueId;
+        EXPECT_TRUE(exists("Flags/" + TextureUtil::LoadFlag(iso)->name + ".png"));
+        EXPECT_NE(TextureUtil::LoadFlag(iso)->name, "default") << iso;
+        big += n >= 32;
+        middle += n >= 16 && n <= 24;
+        small += n >= 8 && n <= 15;
+        tiny += n < 8;
+        EXPECT_EQ(cup != nullptr, n >= 8) << l->leagueId;
+    }
+    EXPECT_GE(countries, 12);
+    EXPECT_GE(big, 1);
+    EXPECT_GE(middle, 3);
+    EXPECT_GE(small, 1);
+    EXPECT_GE(tiny, 1);
+    EXPECT_EQ(dim.getLeagueById(7)->leagueId, 7);
+
+    for (int id = 1; id <= 10; ++id) {
+        auto cup = dim.getCupById(id);
+        ASSERT_NE(cup, nullptr) << id;
+        // Every built-in cup can be seeded and draws on at least one league.
+        EXPECT_EQ(cup->getDefaultTeams(false).size(), size_t(cup->size)) << id;
+        EXPECT_FALSE(cup->getLeagues().empty()) << id;
+    }
+    auto world = dim.getCupById(10);
+    EXPECT_EQ(world->size, 32);
+    EXPECT_EQ(dim.getCupTeams(10).size(), 32u);
+    for (auto& t : world->getDefaultTeams(false)) EXPECT_LT(t->teamId, 100);  // nations only
+}
+
+}  // namespace
