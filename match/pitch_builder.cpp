@@ -3,6 +3,7 @@
 #include <string>
 
 #include "match/ball_manager.h"
+#include "match/ball_trail.h"
 #include "match/bumper_controller.h"
 #include "match/collision_checker.h"
 #include "match/formation_manager.h"
@@ -160,6 +161,7 @@ GameObject& buildBall() {
     manager.xmax = kBallXMax;
     manager.ymin = kBallYMin;
     manager.ymax = kBallYMax;
+    ball.AddComponent<BallTrail>().sortingOrder = kOrderBall - 1;
     shape(ball, ShapeKind::Disc, Color::white(), kOrderBall).radius = kBallRadius;
     auto& seam = shape(ball, ShapeKind::Ring, {0.1f, 0.1f, 0.12f, 1}, kOrderBall + 1);
     seam.radius = kBallRadius;

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "match_fixture.h"
+#include "match/ball_manager.h"
+#include "match/pitch_builder.h"
+#include "platform/physics/rigidbody.h"
+
+using namespace pf;
+
+namespace {
+
+class BallTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        buildPitchPhysics({});
+        ball_ = &buildBall();
+        frames(1);
+    }
+    Rigidbody& body() const { return *ball_->GetComponent<Rigidbody>(); }
+    BallManager& manager() const { return *ball_->GetComponent<BallManager>(); }
+    // The controller first, so the ball finds it when it starts.
+    GlobalGameManager& rebuildWithController() {
+        Engine::get().reset();
+        GameObject& gc = GameObject::Create("_GameController");
+        gc.setTag("GameController");
+        auto& gm = gc.AddComponent<GlobalGameManager>();
+        buildPitchPhysics({});
+        ball_ = &buildBall();
+        frames(1);
+        return gm;
+    }
+    void place(Vector3 p) const {
+        body().setVelocity({});
+        body().MovePosition(p);
+    }
+    GameObject* ball_ = nullptr;
+};
+
+TEST_F(BallTest, SpeedAboveSixtyIsCutToSixtyInTheFixedStep) {
+    struct Case {
+        Vector3 v;
+        float expected;
+    };
+    const Case cases[] = {
+        {{60.9f, 0, 0}, 60.9f},  // whole part 60: kept
+        {{61.0f, 0, 0}, 60.0f},
+        {{-36.6f, 48.8f, 0}, 60.0f},  // 61 on a slant
+        {{0, 0, 0}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.v.magnitude());
+        const Vector3 v = c.v;
+        place({0, -1, -0.5f});
+        body().setVelocity(v);
+        manager().FixedUpdate();
+        const Vector3 after = body().velocity();
+        EXPECT_NEAR(after.magnitude(), c.expected, 1e-3f);
+        if (c.expected > 0) {
+            EXPECT_NEAR(after.x * v.y, after.y * v.x, 1e-2f) << "direction kept";
+        }
+    }
+}
+
+TEST_F(BallTest, BallOutsideThePitchIsPutBackAfterOneSecond) {
+    // Behind the goal, level with the mouth, clear of the walls: nothing moves it there.
+    const Vector3 outside{pitch::kBallXMax + 2, -1, -0.5f};
+    // 0.9 s out, then back in: the count starts again.
+    place(outside);
+    seconds(0.9f);
+    EXPECT_NEAR(ball_->transform().position().x, outside.x, 1e-4f);
+    place({3, 3, -0.5f});
+    frames(1);
+    EXPECT_FLOAT_EQ(manager().timeOutsideBoundary, 0);
+    place(outside);
+    seconds(0.9f);
+    EXPECT_NEAR(ball_->transform().position().x, outside.x, 1e-4f);
+    seconds(0.1f);
+    const Vector3 p = ball_->transform().position();
+    EXPECT_NEAR(p.x, 0, 1e-4f);
+    EXPECT_NEAR(p.y, -0.81f, 1e-4f);
+    EXPECT_FLOAT_EQ(p.z, -0.5f) << "held on the table plane";
+    EXPECT_FLOAT_EQ(body().velocity().magnitude(), 0);
+}
+
+TEST_F(BallTest, DampingFollowsSpeed) {
+    place({0, -1, -0.5f});
+    body().setVelocity({0.4f, 0, 0});
+    frames(1);
+    EXPECT_FLOAT_EQ(body().drag(), 2);
+    body().setVelocity({8, 0, 0});
+    frames(1);
+    EXPECT_FLOAT_EQ(body().drag(), 0.9f);
+}
+
+// A ball rolled over a goal line reaches the goal trigger behind it.
+TEST_F(BallTest, GoalTriggerNamesTheScorerFromTheLocalSide) {
+    struct Case {
+        const char* what;
+        bool online, host;
+        float towardsX;
+        int playerGoals, opponentGoals;
+    };
+    const Case cases[] = {
+        {"offline, into the goal at +x", false, false, 1, 1, 0},
+        {"offline, into the goal at -x", false, false, -1, 0, 1},
+        {"online host, +x", true, true, 1, 1, 0},
+        {"online guest, +x", true, false, 1, 0, 1},
+        {"online guest, -x", true, false, -1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMatchState();
+        GlobalGameManager& gm = rebuildWithController();
+        gm.isOnline = c.online;
+        gm.isServer = c.host;
+        place({c.towardsX * 12, -1, -0.5f});
+        body().setVelocity({c.towardsX * 15, 0, 0});
+        seconds(0.6f);
+        EXPECT_EQ(GlobalGameManager::playerGoals, c.playerGoals);
+        EXPECT_EQ(GlobalGameManager::opponentGoals, c.opponentGoals);
+    }
+}
+
+TEST_F(BallTest, ShotsOnGoalCountOncePerFiveSecondsAndOnlyWhenConnected) {
+    FakeRoom room;
+    MatchServices::room = &room;
+    const Vector3 near{10, -1, -0.5f};  // 5.55 from the goal side A attacks
+    place(near);
+    frames(1);
+    EXPECT_EQ(GlobalGameManager::playerShootToGate, 1);
+    // A second attack 2 s later is part of the same one.
+    place({0, -1, -0.5f});
+    seconds(2);
+    place(near);
+    frames(1);
+    EXPECT_EQ(GlobalGameManager::playerShootToGate, 1);
+    place({0, -1, -0.5f});
+    seconds(3.1f);
+    // Side B's attack on the other goal, now re-armed, during its turn.
+    GlobalGameManager::playersTurn = false;
+    GlobalGameManager::opponentsTurn = true;
+    place({-10, -1, -0.5f});
+    frames(1);
+    EXPECT_EQ(GlobalGameManager::playerShootToGate, 1);
+    EXPECT_EQ(GlobalGameManager::opponentShootToGate, 1);
+
+    room.connected = false;
+    place({0, -1, -0.5f});
+    seconds(5.1f);
+    place({-10, -1, -0.5f});
+    frames(1);
+    EXPECT_EQ(GlobalGameManager::opponentShootToGate, 1) << "offline matches count none";
+}
+
+TEST_F(BallTest, OnlineGuestCountsItsOwnAttackOnTheGoalAtNegativeX) {
+    FakeRoom room;
+    room.master = false;
+    MatchServices::room = &room;
+    GlobalGameManager& gm = rebuildWithController();
+    gm.isOnline = true;
+    gm.isServer = false;
+    place({10, -1, -0.5f});
+    frames(1);
+    EXPECT_EQ(GlobalGameManager::playerShootToGate, 0) << "the goal at +x is the guest's own";
+    place({-10, -1, -0.5f});
+    frames(1);
+    EXPECT_EQ(GlobalGameManager::playerShootToGate, 1);
+    EXPECT_EQ(room.roomProps["clientShootToGate"], 1);
+}
+
+}  // namespace
