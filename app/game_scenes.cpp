@@ -1,12 +1,17 @@
 #include "app/game_scenes.h"
 
 #include "app/showcase_scene.h"
+#include "match/game_scene.h"
+#include "match/match_scene_names.h"
 #include "platform/core/scene_manager.h"
 
 namespace pitchflick {
 
-void registerGameScenes() { pf::SceneManager::Register(kShowcaseScene, buildShowcaseScene); }
+void registerGameScenes() {
+    pf::SceneManager::Register(kShowcaseScene, buildShowcaseScene);
+    pf::SceneManager::Register(kGameScene, buildGameScene);
+}
 
-std::string firstSceneName() { return kShowcaseScene; }
+std::string firstSceneName() { return kGameScene; }
 
 }  // namespace pitchflick

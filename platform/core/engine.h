@@ -55,6 +55,11 @@ public:
         ConstructionScope& operator=(const ConstructionScope&) = delete;
     };
 
+    // Wakes a component at once, even inside a construction scope (services asked for mid-build).
+    void awakenNow(Component& c) {
+        if (c.gameObject().activeInHierarchy()) awaken(c);
+    }
+
     // Runs a callback with the failure convention: an exception is logged and play goes on.
     static void guarded(const Component& c, const char* what, const std::function<void()>& fn);
 

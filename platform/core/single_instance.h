@@ -14,9 +14,10 @@ public:
     // The one instance, created on a new persistent object when none exists yet.
     static T& Instance() {
         if (!instance_) {
-            Engine::ConstructionScope scope;
             GameObject& go = GameObject::Create(serviceObjectName());
-            go.AddComponent<T>();
+            T& service = go.AddComponent<T>();
+            // Inside a scene build Awake waits for the build to end; a caller needs it now.
+            Engine::get().awakenNow(service);
         }
         return *instance_;
     }

@@ -1,0 +1,31 @@
+#include "catalogue/global_game_settings.h"
+
+#include "catalogue/pitch_looks.h"
+
+void GlobalGameSettings::Awake() {
+    if (!claimInstance()) return;
+    authorContent();
+}
+
+// The game's authored content. Array positions are what the preferences store
+// ("PlayerFormation", "GameTime", "GameField"), so entries are only ever appended.
+void GlobalGameSettings::authorContent() {
+    availableFormations = {
+        {"2-2", nullptr, 0, 1},
+        {"1-2-1", nullptr, 0, 1},
+        {"2-1-1", nullptr, 0, 1},
+        {"4-0", nullptr, 150, 1},
+        {"Wing Rush", nullptr, 300, 0},
+    };
+    availableTimes = {
+        {"1 min", 60}, {"2 min", 120}, {"3 min", 180}, {"4 min", 240}, {"5 min", 300}, {"10 min", 600},
+    };
+    availableFields = makePitchLooks();
+    availableDifficultyLevels = {"Easy", "Hard"};
+    availableStadiumThemes = {
+        {"Classic", 0x2E8B3AFFu, 0xFFFFFFFFu, 0xD6362EFFu, 0x1F5FBFFFu, 0x3A3F4AFFu, 0x6B7280FFu},
+    };
+    onlineModeTimer = 180;
+    useFakeOpponent = true;
+    fakeOpponentSearchTime = 5;
+}
