@@ -102,6 +102,35 @@ TEST_F(FlickTest, OneKickPerTurnAcrossAllUnits) {
     EXPECT_EQ(GlobalGameManager::playerShoots, 1);
 }
 
+TEST_F(FlickTest, KickHandsTheTurnToTheOtherSideOfTheKicker) {
+    struct Case {
+        int mode;
+        UnitSide side;
+        int roundAfter;
+    };
+    const Case cases[] = {
+        {0, UnitSide::Player, 2},
+        {1, UnitSide::Player, 2},
+        {1, UnitSide::Player2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.side == UnitSide::Player ? " side A" : " side B"));
+        Engine::get().reset();
+        resetMatchState();
+        PlayerPrefs::SetInt("GameMode", c.mode);
+        GameObject& gc = GameObject::Create("_GameController");
+        gc.setTag("GameController");
+        auto& gm = gc.AddComponent<GlobalGameManager>();
+        auto units = lineUp(c.side);
+        frames(1);
+        if (c.side == UnitSide::Player2) gm.setNewRound(1);
+        EXPECT_GT(flick(*units[3], {-3, 0, 0}), 1);
+        EXPECT_TRUE(GlobalGameManager::shootHappened);
+        seconds(5.1f);
+        EXPECT_EQ(GlobalGameManager::round, c.roundAfter);
+    }
+}
+
 // The whole path: press picked on the disc, the follower under the pointer, release anywhere.
 TEST_F(FlickTest, PointerPullAimsAndKicksOppositeThePull) {
     GameObject& camObj = GameObject::Create("Camera");
