@@ -64,16 +64,16 @@ GameObject& panelButton(Transform& parent, const char* name, const char* caption
 // The end-of-match panel: result picture, coins, and the ways out.
 void buildStatusPanel(GlobalGameManager& gm) {
     GameObject& panel = GameObject::Create("gameStatusPlane");
-    panel.transform().setPosition({0, 0, -3});
+    panel.transform().setPosition({0, -0.9f, -3});
     auto& shade = panel.AddComponent<ShapeRenderer>();
     shade.kind = ShapeKind::RoundedRect;
-    shade.size = {17, 17.5f};
+    shade.size = {17, 15.6f};
     shade.cornerRadius = 0.8f;
     shade.color = Color(0.04f, 0.06f, 0.1f, 0.9f);
     shade.sortingLayer = match_content::layers::kBanner;
 
     GameObject& picture = GameObject::Create("StatusPicture", &panel.transform());
-    picture.transform().setLocalPosition({0, 2.6f, 0});
+    picture.transform().setLocalPosition({0, 2.4f, 0});
     auto& sprite = picture.AddComponent<SpriteRenderer>();
     sprite.size = {10, 10};
     sprite.sortingLayer = match_content::layers::kBanner + 2;

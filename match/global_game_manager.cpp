@@ -12,6 +12,7 @@
 #include "match/player_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
+#include "platform/automation/script_runner.h"
 #include "platform/automation/state_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
@@ -157,6 +158,25 @@ void GlobalGameManager::Awake() {
     bind(addGoalOpponentButton, [this] { onAddGoalOpponent(); });
 
     StateRegistry::Register("match", [this] { return stateSnapshot(); });
+    registerAutomationCommands();
+}
+
+// "match end" is the end button; "match goal A|B" reports a goal as the goal triggers do.
+void GlobalGameManager::registerAutomationCommands() {
+    ScriptRunner::AddCommand("match", [](const std::vector<std::string>& args) -> std::string {
+        GameObject* go = GameObject::FindWithTag("GameController");
+        auto* gm = go ? go->GetComponent<GlobalGameManager>() : nullptr;
+        if (!gm) return "no match is running";
+        if (args.size() == 1 && args[0] == "end") {
+            gm->onEndButton();
+            return "";
+        }
+        if (args.size() == 2 && args[0] == "goal" && (args[1] == "A" || args[1] == "B")) {
+            gm->StartRoutine(gm->managePostGoal(args[1] == "A" ? "Player" : "Opponent"));
+            return "";
+        }
+        return "usage: match end | match goal A|B";
+    });
 }
 
 void GlobalGameManager::Start() {

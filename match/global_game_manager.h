@@ -140,6 +140,7 @@ public:
     bool crazyMode() const;
 
 private:
+    void registerAutomationCommands();
     void setBallTrailVisible(bool visible);
     void stopBallAt(const pf::Vector3& position);
     void moveTeamsBackAfterGoal();

@@ -174,7 +174,8 @@ int ScriptRunner::runLine(const std::string& rawLine, int n) {
         InputEvents::pointerUp(p);
         advanceFrames(1);
     };
-    auto dragWorld = [&](Vector3 from, Vector3 to, float seconds) -> int {
+    // With `hold` the pointer stays down at the end, until a "release" line.
+    auto dragWorld = [&](Vector3 from, Vector3 to, float seconds, bool hold = false) -> int {
         auto p0 = worldToScreen(from);
         if (!p0) return fail(n, "no main camera to drag through");
         press(*p0);
@@ -185,7 +186,7 @@ int ScriptRunner::runLine(const std::string& rawLine, int n) {
             InputEvents::pointerMove(last);
             advanceFrames(1);
         }
-        release(last);
+        if (!hold) release(last);
         return 0;
     };
     auto numberArg = [&](size_t i) -> std::optional<double> { return i < w.size() ? parseNumber(w[i]) : std::nullopt; };
@@ -234,9 +235,15 @@ int ScriptRunner::runLine(const std::string& rawLine, int n) {
         release(p);
         return 0;
     }
-    if (cmd == "drag") {
+    if (cmd == "release") {
+        if (w.size() != 1) return malformed(n, "release");
+        if (!Input::GetMouseButton(0)) return fail(n, "release without a held pointer");
+        release(Input::mousePosition());
+        return 0;
+    }
+    if (cmd == "drag" || cmd == "drag-hold") {
         auto dx = numberArg(2), dy = numberArg(3);
-        if (w.size() < 4 || w.size() > 5 || !dx || !dy) return malformed(n, "drag NAME DX DY [SECONDS]");
+        if (w.size() < 4 || w.size() > 5 || !dx || !dy) return malformed(n, cmd + " NAME DX DY [SECONDS]");
         float seconds = 0.3f;
         if (w.size() == 5) {
             auto s = numberArg(4);
@@ -246,7 +253,8 @@ int ScriptRunner::runLine(const std::string& rawLine, int n) {
         GameObject* go = automation::findObject(w[1], false);
         if (!go) return fail(n, "no active object named " + w[1]);
         Vector3 from = go->transform().position();
-        return dragWorld(from, from + Vector3(static_cast<float>(*dx), static_cast<float>(*dy), 0), seconds);
+        return dragWorld(from, from + Vector3(static_cast<float>(*dx), static_cast<float>(*dy), 0), seconds,
+                         cmd == "drag-hold");
     }
     if (cmd == "drag-world") {
         auto x1 = numberArg(1), y1 = numberArg(2), x2 = numberArg(3), y2 = numberArg(4);
