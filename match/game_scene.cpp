@@ -1,7 +1,6 @@
 #include "match/game_scene.h"
 
 #include "catalogue/global_game_settings.h"
-#include "match/ball_trail.h"
 #include "match/content/match_content.h"
 #include "match/global_game_manager.h"
 #include "match/pitch_builder.h"
@@ -136,7 +135,6 @@ void buildGameScene() {
     GameObject& stadium = match_content::buildStadium();
     if (look) match_content::buildPitchSurface(*look);
     buildMatchContent(PitchOptions{look && look->hasBumpers});
-    if (GameObject* ball = GameObject::FindWithTag("ball")) ball->AddComponent<BallTrail>().sortingOrder = -1;
 
     match_content::HudFrame hud = match_content::buildHudFrame();
     GameObject& bar1 = match_content::buildTimeBar(hud.root ? &hud.root->transform() : nullptr, hud.barA,
