@@ -6,6 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 
@@ -28,23 +32,22 @@ State& state() {
     return s;
 }
 
-Tables readTables(const std::string& path) {
-    Tables tables;
+void readTablesInto(const std::string& path, Tables& tables) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         log::errorf("String tables not found: {}", path);
-        return tables;
+        return;
     }
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(in);
     } catch (const nlohmann::json::exception& e) {
         log::errorf("String tables {} are not valid JSON: {}", path, e.what());
-        return tables;
+        return;
     }
     if (!doc.is_object()) {
         log::errorf("String tables {} must be an object of tables", path);
-        return tables;
+        return;
     }
     for (const auto& [tableName, entries] : doc.items()) {
         if (!entries.is_object()) {
@@ -53,10 +56,23 @@ Tables readTables(const std::string& path) {
         }
         StringTable& table = tables[tableName];
         for (const auto& [key, value] : entries.items()) {
-            if (value.is_string()) table.emplace(key, value.get<std::string>());
+            if (value.is_string()) table.insert_or_assign(key, value.get<std::string>());
             else log::errorf("String tables {}: {}/{} is not a string", path, tableName, key);
         }
     }
+}
+
+// "<code>.json", then every "<code>/*.json" in name order: each screen family keeps its own file,
+// and tables of the same name are merged.
+Tables readTables(const std::string& folder, const std::string& code) {
+    Tables tables;
+    readTablesInto(folder + "/" + code + ".json", tables);
+    std::error_code ec;
+    std::vector<std::filesystem::path> extra;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/" + code, ec))
+        if (entry.path().extension() == ".json") extra.push_back(entry.path());
+    std::sort(extra.begin(), extra.end());
+    for (const auto& path : extra) readTablesInto(path.string(), tables);
     return tables;
 }
 
@@ -73,7 +89,7 @@ const Tables& selectedTablesLocked(State& s) {
     auto it = s.loaded.find(code);
     if (it == s.loaded.end()) {
         std::string folder = s.folderOverride.empty() ? assetPath("localization") : s.folderOverride;
-        it = s.loaded.emplace(code, readTables(folder + "/" + code + ".json")).first;
+        it = s.loaded.emplace(code, readTables(folder, code)).first;
     }
     return it->second;
 }

@@ -154,6 +154,17 @@ TEST_F(LocalizationTest, BrokenTableFilesLogAndGiveEmptyStrings) {
     }
 }
 
+TEST_F(LocalizationTest, ScreenFilesMergeIntoTheLanguageTables) {
+    fs::create_directories(dir / "en");
+    std::ofstream(dir / "en" / "menus.json") << R"({"Language": {"PLAY": "Kick off", "TODAY": "Today"}})";
+    std::ofstream(dir / "en" / "match.json") << R"({"Match": {"GOAL": "Goal!"}})";
+    EXPECT_EQ(Localization::GetLocalizedString("Language", "FINAL"), "Final");
+    EXPECT_EQ(Localization::GetLocalizedString("Language", "PLAY"), "Kick off");
+    EXPECT_EQ(Localization::GetLocalizedString("Language", "TODAY"), "Today");
+    EXPECT_EQ(Localization::GetLocalizedString("Match", "GOAL"), "Goal!");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(LocalizationTest, ShippedTablesHaveTheSameKeys) {
     Localization::ResetForTests();  // back to the assets folder
     auto en = Localization::GetTable("Language");
