@@ -63,7 +63,7 @@ Vector3 initialSpot(UnitSide side, int i) {
         }
         case UnitSide::Player2:
             // Clear of the CPU's set: both stand in the scene until the match switches one off.
-            return {7.5f, -6.75f + 3.0f * static_cast<float>(i), kTableZ};
+            return {5.5f, -6.75f + 3.0f * static_cast<float>(i), kTableZ};
     }
     return {};
 }
