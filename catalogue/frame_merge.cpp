@@ -4,6 +4,10 @@
 #include <bit>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 using namespace pf;
 
 namespace {
@@ -37,6 +41,86 @@ inline std::uint32_t mergeOne(std::uint32_t p, std::uint32_t f) {
     return key ? 0u : blended;
 }
 
+#if defined(__SSE2__)
+// Two pixels per register as 16-bit channels: every product and sum of the blend fits.
+inline __m128i mergeTwo(__m128i p, __m128i f) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_shufflehi_epi16(_mm_shufflelo_epi16(f, 0xFF), 0xFF);
+    const __m128i u = _mm_sub_epi16(_mm_set1_epi16(255), t);
+    // round(x / 255) as floor((x + 127) * 0x8081 / 2^23), exact for 16-bit x.
+    __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, u), _mm_mullo_epi16(f, t)), _mm_set1_epi16(127));
+    x = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
+    const __m128i blended = _mm_or_si128(x, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255));
+
+    // Squared distance: pairs summed by madd into 32 bits, then the two pairs of each pixel.
+    const __m128i d = _mm_sub_epi16(f, _mm_setr_epi16(kKeyR, kKeyG, kKeyB, kKeyA, kKeyR, kKeyG, kKeyB, kKeyA));
+    __m128i sq = _mm_madd_epi16(d, d);
+    sq = _mm_add_epi32(sq, _mm_shuffle_epi32(sq, 0xB1));
+    const __m128i key = _mm_cmplt_epi32(sq, _mm_set1_epi32(kKeyLimit2));
+
+    // Both alphas 0: every channel 255, opaque white.
+    const __m128i a = _mm_or_si128(p, f);
+    const __m128i white = _mm_cmpeq_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF), zero);
+    return _mm_andnot_si128(key, _mm_or_si128(blended, _mm_srli_epi16(white, 8)));
+}
+
+// Eight pixels at a time where the processor has AVX2 (chosen at run time). Only the blend needs
+// 16-bit channels; the key and white tests work on the packed pixels.
+__attribute__((target("avx2"))) inline __m256i blendHalf256(__m256i p, __m256i f) {
+    const __m256i t = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(f, 0xFF), 0xFF);
+    const __m256i u = _mm256_sub_epi16(_mm256_set1_epi16(255), t);
+    __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, u), _mm256_mullo_epi16(f, t)),
+                                 _mm256_set1_epi16(127));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
+}
+
+__attribute__((target("avx2"))) int mergeRow256(const std::uint32_t* p, const std::uint32_t* f, std::uint32_t* out,
+                                                int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keyColour = _mm256_set1_epi32(int(0xFF00FF66u));  // (102, 255, 0, 255) in memory order
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i cap = _mm256_set1_epi8(51), ones = _mm256_set1_epi16(1), limit = _mm256_set1_epi32(kKeyLimit2);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+        const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + x));
+        // Unpack and pack both work within 128-bit halves, so the pixel order comes back as it was.
+        const __m256i lo = blendHalf256(_mm256_unpacklo_epi8(pv, zero), _mm256_unpacklo_epi8(fv, zero));
+        const __m256i hi = blendHalf256(_mm256_unpackhi_epi8(pv, zero), _mm256_unpackhi_epi8(fv, zero));
+        const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha);
+
+        // |f - key| per channel, capped at 51 (beyond that a pixel is outside the key anyway).
+        __m256i d = _mm256_or_si256(_mm256_subs_epu8(fv, keyColour), _mm256_subs_epu8(keyColour, fv));
+        d = _mm256_min_epu8(d, cap);
+        const __m256i sq = _mm256_madd_epi16(_mm256_maddubs_epi16(d, d), ones);
+        const __m256i key = _mm256_cmpgt_epi32(limit, sq);
+
+        const __m256i white = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_or_si256(pv, fv), alpha), zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_andnot_si256(key, _mm256_or_si256(blended, white)));
+    }
+    return x;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// Four pixels at a time; returns how many were done.
+int mergeRow(const std::uint32_t* p, const std::uint32_t* f, std::uint32_t* out, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = kHasAvx2 ? mergeRow256(p, f, out, n) : 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x));
+        const __m128i lo = mergeTwo(_mm_unpacklo_epi8(pv, zero), _mm_unpacklo_epi8(fv, zero));
+        const __m128i hi = mergeTwo(_mm_unpackhi_epi8(pv, zero), _mm_unpackhi_epi8(fv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#else
+int mergeRow(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int) { return 0; }
+#endif
+
 }  // namespace
 
 bool FrameMerge::isKey(std::uint32_t f) {
@@ -68,7 +152,7 @@ std::shared_ptr<Texture> FrameMerge::merge(const std::shared_ptr<Texture>& pictu
         const std::uint32_t* prow = pp + std::size_t(std::min(y, ph - 1)) * pw;
         const std::uint32_t* frow = fp + std::size_t(std::min(y, fh - 1)) * fw;
         std::uint32_t* orow = op + std::size_t(y) * size;
-        for (int x = 0; x < direct; ++x) orow[x] = mergeOne(prow[x], frow[x]);
+        for (int x = mergeRow(prow, frow, orow, direct); x < direct; ++x) orow[x] = mergeOne(prow[x], frow[x]);
         for (int x = direct; x < size; ++x) orow[x] = mergeOne(prow[std::min(x, pw - 1)], frow[std::min(x, fw - 1)]);
     }
     out->Apply();

@@ -174,3 +174,24 @@ TEST_F(ImagesTest, FlagControllerFollowsThePlayersCountryAndItsClearButton) {
     EXPECT_EQ(img->texture->name, "default");  // an empty country is not followed
     pf::PlayerPrefs::ResetForTests("");
 }
+
+TEST(FrameMerge, WholeRowsAgreeWithThePixelRuleOnEveryKindOfPixel) {
+    // Random pixels, with some frame pixels near the key and some alphas at 0, over odd widths.
+    for (int size : {1, 5, 37}) {
+        auto picture = Texture::Create(size, size), frame = Texture::Create(size, size);
+        uint32_t seed = 12345u + uint32_t(size);
+        auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+        for (int i = 0; i < size * size; ++i) {
+            uint32_t p = next(), f = next();
+            if (i % 5 == 0) f = 0xFF00FF66u ^ (next() & 0x1F1F1F1Fu);  // close to (102, 255, 0, 255)
+            if (i % 7 == 0) p &= 0x00FFFFFFu;
+            if (i % 11 == 0) f &= 0x00FFFFFFu;
+            picture->pixels32()[i] = p;
+            frame->pixels32()[i] = f;
+        }
+        auto out = FrameMerge::merge(picture, frame, size);
+        for (int i = 0; i < size * size; ++i)
+            ASSERT_EQ(out->pixels32()[i], FrameMerge::mergePixel(picture->pixels32()[i], frame->pixels32()[i]))
+                << "size " << size << " pixel " << i;
+    }
+}
