@@ -59,3 +59,8 @@ void registerCatalogueStates() {
     StateRegistry::Register("catalogue", catalogueState);
     StateRegistry::RegisterWithArgument("teams", leagueTeamsState);
 }
+
+namespace {
+// Published from start-up, so a script can ask before anything has opened the catalogue.
+[[maybe_unused]] const bool kStatesRegistered = (registerCatalogueStates(), true);
+}  // namespace
