@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/game_scenes.h"
 #include "app/platform_setup.h"
+#include "match/team_dressing.h"
 #include "platform/automation/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     PlayerPrefs::FlushIfDirty();
 
     pitchflick::registerGameScenes();
+    installTeamDressing();
     std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;
     if (!SceneManager::Exists(start)) {
         std::cerr << "pitchflick: no scene named " << start << "\n";

@@ -17,7 +17,7 @@ class GameObject;
 class WorldText;
 }  // namespace pf
 
-class Ring;
+struct Ring;
 namespace pf { class Texture; }
 
 class GlobalGameManager : public pf::Component {

@@ -40,7 +40,7 @@ struct MatchResultReport {
     bool goldenGoal = false;
 };
 
-class Ring;
+struct Ring;
 
 struct MatchServices {
     static inline MatchRoom* room = nullptr;
