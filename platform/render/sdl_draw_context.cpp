@@ -200,6 +200,30 @@ void SdlDrawContext::texture(const Texture& tex, const Rect& dst, Color tint, fl
     if (dst.width == 0 || dst.height == 0 || tint.a <= 0 || clippedAway()) return;
     SDL_Texture* t = textures_.get(tex);
     if (!t) return;
+    SDL_Color col = sdlColor(tint);
+    // Unrotated pictures go through the renderer's blitters: the software renderer draws them
+    // many times faster than textured triangles, and skips blending for opaque pictures.
+    if (std::fabs(rotationDeg) < 1e-3f) {
+        Rect px = toPixels(dst);
+        SDL_FRect to{px.x, px.y, px.width, px.height};
+        bool flipY = to.h < 0;
+        if (to.w < 0) { to.x += to.w; to.w = -to.w; flipX = !flipX; }
+        if (flipY) { to.y += to.h; to.h = -to.h; }
+        SDL_Rect from{static_cast<int>(std::lround(source.x * tex.width())),
+                      static_cast<int>(std::lround(source.y * tex.height())),
+                      static_cast<int>(std::lround(source.width * tex.width())),
+                      static_cast<int>(std::lround(source.height * tex.height()))};
+        SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(t, col.a);
+        SDL_SetTextureBlendMode(t, col.a == 255 && textures_.opaque(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        if (flip) SDL_RenderCopyExF(renderer_, t, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        else SDL_RenderCopyF(renderer_, t, &from, &to);
+        return;
+    }
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     Vector2 piv{dst.x + pivot.x * dst.width, dst.y + pivot.y * dst.height};
     float s = std::sin(rotationDeg * kDeg2Rad), co = std::cos(rotationDeg * kDeg2Rad);
     // Clockwise on a y-down canvas.
@@ -209,7 +233,6 @@ void SdlDrawContext::texture(const Texture& tex, const Rect& dst, Color tint, fl
     };
     float u0 = source.x, u1 = source.x + source.width, v0 = source.y, v1 = source.y + source.height;
     if (flipX) std::swap(u0, u1);
-    SDL_Color col = sdlColor(tint);
     SDL_Vertex v[4] = {
         vertex(place(dst.x, dst.y), col, {u0, v0}),
         vertex(place(dst.x + dst.width, dst.y), col, {u1, v0}),

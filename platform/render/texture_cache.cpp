@@ -63,6 +63,12 @@ SDL_Texture* TextureCache::get(const Texture& tex) {
     if (SDL_UpdateTexture(e->texture, nullptr, tex.data(), tex.width() * 4) != 0)
         log::errorf("Texture '{}' could not be updated: {}", tex.name, SDL_GetError());
     ++uploads_;
+    e->opaque = true;
+    for (std::size_t i = 3; i < tex.byteSize(); i += 4)
+        if (tex.data()[i] != 255) {
+            e->opaque = false;
+            break;
+        }
     e->version = tex.version();
     e->fingerprint = fp;
     e->lastUsed = frame_;

@@ -28,6 +28,11 @@ public:
     // The upload of `tex`, re-uploaded when its version, size or contents moved on.
     // nullptr for an empty texture or when the upload fails.
     SDL_Texture* get(const Texture& tex);
+    // Whether the picture last uploaded for `tex` has no transparent pixel.
+    bool opaque(const Texture& tex) {
+        Entry* e = entries_.find(&tex);
+        return e && e->opaque;
+    }
     // Advances the frame clock and drops idle uploads.
     void endFrame();
 
@@ -41,6 +46,7 @@ private:
         uint64_t version = 0;
         uint64_t fingerprint = 0;
         uint64_t lastUsed = 0;
+        bool opaque = false;  // every pixel has full alpha
     };
     SDL_Renderer* renderer_;
     // Keyed by address: a new Texture at a freed one's address is told apart by the fingerprint.
