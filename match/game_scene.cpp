@@ -2,13 +2,22 @@
 
 #include "catalogue/global_game_settings.h"
 #include "match/content/match_content.h"
+#include "match/formation_manager.h"
 #include "match/global_game_manager.h"
+#include "match/hud/game_summary_manager.h"
+#include "match/hud/ingame_formation.h"
+#include "match/hud/pause_manager.h"
+#include "match/hud/score_board_controller.h"
+#include "match/hud/score_controller.h"
+#include "match/opponent_ai.h"
+#include "match/player_ai.h"
 #include "match/pitch_builder.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/files/assets.h"
+#include "platform/l10n/localization.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
@@ -25,6 +34,12 @@ std::shared_ptr<AudioClip> sound(const char* name) {
     return AudioClip::Get(assetPath(std::string("sounds/") + name + ".wav"));
 }
 
+// A string of the match screens in the interface language; English when the table lacks it.
+std::string tr(const char* key, const char* english) {
+    std::string s = Localization::GetLocalizedString("Match", key);
+    return s.empty() ? english : s;
+}
+
 const FieldObject* chooseLook(const GlobalGameSettings& settings) {
     const auto& looks = settings.availableFields;
     if (looks.empty()) return nullptr;
@@ -34,76 +49,260 @@ const FieldObject* chooseLook(const GlobalGameSettings& settings) {
     return &looks[static_cast<size_t>(index)];
 }
 
-WorldText& label(Transform& parent, const char* name, const std::string& text, Vector3 local, float size) {
+WorldText& label(Transform& parent, const char* name, const std::string& text, Vector3 local, float size,
+                 int layer = match_content::layers::kBanner + 10) {
     GameObject& go = GameObject::Create(name, &parent);
     go.transform().setLocalPosition(local);
     auto& t = go.AddComponent<WorldText>();
     t.text = text;
     t.fontSize = size;
     t.bold = true;
-    t.sortingLayer = match_content::layers::kBanner + 10;
+    t.sortingLayer = layer;
     return t;
 }
 
-// A tappable plate on the result panel; the pause and summary screens act on its name.
-GameObject& panelButton(Transform& parent, const char* name, const char* caption, Vector3 local, Color color) {
+// A tappable plate; the pause manager acts on its name.
+GameObject& panelButton(Transform& parent, const char* name, const std::string& caption, Vector3 local, Color color,
+                        Vector2 size = {5.2f, 1.4f}, int layer = match_content::layers::kBanner + 5) {
     GameObject& go = GameObject::Create(name, &parent);
     go.transform().setLocalPosition(local);
     auto& plate = go.AddComponent<ShapeRenderer>();
     plate.kind = ShapeKind::RoundedRect;
-    plate.size = {5.2f, 1.4f};
+    plate.size = size;
     plate.cornerRadius = 0.35f;
     plate.color = color;
-    plate.sortingLayer = match_content::layers::kBanner + 5;
-    go.AddComponent<BoxCollider>().setSize({5.2f, 1.4f, 1});
-    label(go.transform(), "Label", caption, {0, 0, 0}, 0.6f);
+    plate.sortingLayer = layer;
+    go.AddComponent<BoxCollider>().setSize({size.x, size.y, 1});
+    label(go.transform(), "Label", caption, {0, 0, 0}, 0.6f, layer + 5);
     return go;
 }
 
+ShapeRenderer& plate(Transform& parent, const char* name, Vector3 local, Vector2 size, Color color, int layer,
+                     float corner = 0.6f) {
+    GameObject& go = GameObject::Create(name, &parent);
+    go.transform().setLocalPosition(local);
+    auto& r = go.AddComponent<ShapeRenderer>();
+    r.kind = ShapeKind::RoundedRect;
+    r.size = size;
+    r.cornerRadius = corner;
+    r.color = color;
+    r.sortingLayer = layer;
+    return r;
+}
+
+const Color kPanelInk = Color(0.04f, 0.06f, 0.1f, 0.92f);
+const Color kBlue = Color::FromBytes(38, 110, 220), kGrey = Color::FromBytes(70, 78, 96),
+            kGreen = Color::FromBytes(40, 170, 100), kGold = Color::FromBytes(255, 196, 40);
+
+// One row of the summary: caption in the middle, side A's number left, side B's right.
+void summaryRow(Transform& parent, const char* key, const char* english, float y, WorldText*& a, WorldText*& b) {
+    const int layer = match_content::layers::kBanner + 10;
+    plate(parent, "Row", {0, y, 0}, {12.4f, 1.25f}, Color(1, 1, 1, 0.06f), match_content::layers::kBanner + 3, 0.3f);
+    WorldText& caption = label(parent, key, tr(key, english), {0, y, 0}, 0.46f, layer);
+    caption.color = Color(0.78f, 0.83f, 0.92f, 1);
+    a = &label(parent, "P1Value", "0", {-4.6f, y, 0}, 0.7f, layer);
+    b = &label(parent, "P2Value", "0", {4.6f, y, 0}, 0.7f, layer);
+}
+
+// Statistics of the finished match beside the result picture.
+GameObject& buildSummary(Transform& parent) {
+    GameObject& panel = GameObject::Create("SummaryPanel", &parent);
+    panel.transform().setLocalPosition({7.4f, 0.9f, 0});
+    auto& summary = panel.AddComponent<GameSummaryManager>();
+    WorldText& title = label(panel.transform(), "Title", tr("SUMMARY", "MATCH SUMMARY"), {0, 5.3f, 0}, 0.62f);
+    title.color = kGold;
+    auto logo = [&](const char* name, float x) {
+        plate(panel.transform(), "LogoBack", {x, 3.5f, 0}, {1.9f, 1.9f}, Color(1, 1, 1, 0.12f),
+              match_content::layers::kBanner + 3, 0.95f);
+        GameObject& go = GameObject::Create(name, &panel.transform());
+        go.transform().setLocalPosition({x, 3.5f, 0});
+        auto& sprite = go.AddComponent<SpriteRenderer>();
+        sprite.size = {1.7f, 1.7f};
+        sprite.sortingLayer = match_content::layers::kBanner + 6;
+        return &sprite;
+    };
+    summary.uiP1Flag = logo("P1Logo", -4.6f);
+    summary.uiP2Flag = logo("P2Logo", 4.6f);
+    summaryRow(panel.transform(), "GOALS", "GOALS", 1.6f, summary.uiP1Goals, summary.uiP2Goals);
+    summaryRow(panel.transform(), "SHOTS", "SHOTS", 0.1f, summary.uiP1Shoots, summary.uiP2Shoots);
+    summaryRow(panel.transform(), "SHOTS_ON_GOAL", "SHOTS ON GOAL", -1.4f, summary.uiP1ShootsToGate,
+               summary.uiP2ShootsToGate);
+    summaryRow(panel.transform(), "PASSES", "PASSES", -2.9f, summary.uiP1Pass, summary.uiP2Pass);
+    return panel;
+}
+
 // The end-of-match panel: result picture, coins, and the ways out.
-void buildStatusPanel(GlobalGameManager& gm) {
+void buildStatusPanel(GlobalGameManager& gm, PlayerAI* playerAI, OpponentAI* opponentAI) {
     GameObject& panel = GameObject::Create("gameStatusPlane");
     panel.transform().setPosition({0, -0.9f, -3});
     auto& shade = panel.AddComponent<ShapeRenderer>();
     shade.kind = ShapeKind::RoundedRect;
-    shade.size = {17, 15.6f};
+    shade.size = {31, 15.6f};
     shade.cornerRadius = 0.8f;
-    shade.color = Color(0.04f, 0.06f, 0.1f, 0.9f);
+    shade.color = kPanelInk;
     shade.sortingLayer = match_content::layers::kBanner;
 
     GameObject& picture = GameObject::Create("StatusPicture", &panel.transform());
-    picture.transform().setLocalPosition({0, 2.4f, 0});
+    picture.transform().setLocalPosition({-7.6f, 2.1f, 0});
     auto& sprite = picture.AddComponent<SpriteRenderer>();
-    sprite.size = {10, 10};
+    sprite.size = {9.6f, 9.6f};
     sprite.sortingLayer = match_content::layers::kBanner + 2;
 
     GameObject& coins = GameObject::Create("coinPanel", &panel.transform());
-    coins.transform().setLocalPosition({0, -3.2f, 0});
+    coins.transform().setLocalPosition({-7.6f, -3.5f, 0});
     auto& coinBg = coins.AddComponent<ShapeRenderer>();
     coinBg.kind = ShapeKind::RoundedRect;
     coinBg.size = {4.2f, 1.1f};
     coinBg.cornerRadius = 0.5f;
-    coinBg.color = Color::FromBytes(255, 196, 40);
+    coinBg.color = kGold;
     coinBg.sortingLayer = match_content::layers::kBanner + 3;
     WorldText& coinText = label(coins.transform(), "coinText", "+0", {0, 0, 0}, 0.7f);
     coinText.color = Color::FromBytes(60, 36, 0);
     coins.SetActive(false);
 
-    gm.restartButton = &panelButton(panel.transform(), "RestartBtn", "RESTART", {-2.9f, -5.6f, 0},
-                                    Color::FromBytes(38, 110, 220));
-    gm.menuBtn = &panelButton(panel.transform(), "MenuBtn", "MENU", {2.9f, -5.6f, 0}, Color::FromBytes(70, 78, 96));
-    gm.summaryBtn = &panelButton(panel.transform(), "SummaryBtn", "SUMMARY", {2.9f, -7.3f, 0},
-                                 Color::FromBytes(70, 78, 96));
-    gm.continueTournamentBtn = &panelButton(panel.transform(), "ContinueTournamentBtn", "CONTINUE", {-2.9f, -7.3f, 0},
-                                            Color::FromBytes(40, 170, 100));
+    plate(panel.transform(), "Divider", {0, 0.9f, 0}, {0.06f, 11.5f}, Color(1, 1, 1, 0.12f),
+          match_content::layers::kBanner + 1, 0.03f);
+    GameObject& summary = buildSummary(panel.transform());
+    if (auto* s = summary.GetComponent<GameSummaryManager>()) {
+        s->playerAI = playerAI;
+        s->opponentAI = opponentAI;
+        s->gameController = &gm;
+    }
+
+    // Restart and continue share the left slot, menu and the online way out the right one.
+    const float y = -6.3f;
+    gm.restartButton = &panelButton(panel.transform(), "RestartBtn", tr("RESTART", "RESTART"), {-3.4f, y, -0.2f}, kBlue,
+                                    {6, 1.5f});
+    gm.continueTournamentBtn = &panelButton(panel.transform(), "ContinueTournamentBtn", tr("CONTINUE", "CONTINUE"),
+                                            {-3.4f, y, -0.2f}, kGreen, {6, 1.5f});
+    gm.menuBtn = &panelButton(panel.transform(), "MenuBtn", tr("MENU", "MENU"), {3.4f, y, -0.2f}, kGrey, {6, 1.5f});
+    gm.summaryBtn = &panelButton(panel.transform(), "SummaryBtn", tr("MENU", "MENU"), {3.4f, y, -0.2f}, kGrey,
+                                 {6, 1.5f});
 
     gm.gameStatusPlane = &panel;
     gm.statusPicture = &picture;
     gm.statusModes = match_content::makeStatusPictures();
     gm.coinPanel = &coins;
     gm.coinText = &coinText;
+    // Hidden from the start, so the summary fills itself only when the match is over.
+    panel.SetActive(false);
 }
 
+// The round pause button at the top right of the board.
+GameObject& buildPauseButton() {
+    const int layer = match_content::layers::kHud;
+    GameObject& go = GameObject::Create("PauseBtn");
+    go.transform().setPosition({17.2f, 9.55f, -2});
+    auto& disc = go.AddComponent<ShapeRenderer>();
+    disc.kind = ShapeKind::Disc;
+    disc.radius = 0.95f;
+    disc.color = Color::FromBytes(34, 44, 84);
+    disc.sortingLayer = layer;
+    GameObject& rim = GameObject::Create("Rim", &go.transform());
+    auto& ring = rim.AddComponent<ShapeRenderer>();
+    ring.kind = ShapeKind::Ring;
+    ring.radius = 0.95f;
+    ring.thickness = 0.12f;
+    ring.color = kGold;
+    ring.sortingLayer = layer + 1;
+    for (float x : {-0.22f, 0.22f}) plate(go.transform(), "Bar", {x, 0, 0}, {0.2f, 0.8f}, Color::white(), layer + 2, 0.08f);
+    go.AddComponent<BoxCollider>().setSize({1.9f, 1.9f, 1});
+    return go;
+}
+
+// A small pitch with the formation's five spots, for the formation panel.
+GameObject& formationButton(Transform& parent, int index, Vector3 local, int layer) {
+    const std::string name = "BtnFormation-0" + std::to_string(index + 1);
+    GameObject& go = GameObject::Create(name, &parent);
+    go.transform().setLocalPosition(local);
+    const Vector2 size{4.2f, 5.6f};
+    auto& field = go.AddComponent<ShapeRenderer>();
+    field.kind = ShapeKind::RoundedRect;
+    field.size = size;
+    field.cornerRadius = 0.3f;
+    field.color = Color::FromBytes(46, 140, 70);
+    field.sortingLayer = layer;
+    plate(go.transform(), "HalfLine", {0, 2.6f, 0}, {3.6f, 0.05f}, Color(1, 1, 1, 0.6f), layer + 1, 0.02f);
+    plate(go.transform(), "Box", {0, -2.35f, 0}, {1.8f, 0.7f}, Color(1, 1, 1, 0.25f), layer + 1, 0.05f);
+    // Pitch x (-14 .. 0, own half) runs up the button; the table's y offset runs across it.
+    for (int u = 0; u < FormationManager::unitsPerSide; ++u) {
+        Vector3 p = FormationManager::getPositionInFormation(index, u);
+        const float across = (p.y - FormationManager::yFixer) / 7.0f * 1.7f;
+        const float up = -2.3f + (p.x + 14.0f) / 13.0f * 4.6f;
+        GameObject& dot = GameObject::Create("Spot", &go.transform());
+        dot.transform().setLocalPosition({across, up, 0});
+        auto& d = dot.AddComponent<ShapeRenderer>();
+        d.kind = ShapeKind::Disc;
+        d.radius = 0.26f;
+        d.color = u == 0 ? kGold : Color::white();
+        d.sortingLayer = layer + 2;
+    }
+    label(go.transform(), "Number", std::to_string(index + 1), {-1.65f, -2.45f, 0}, 0.4f, layer + 3);
+    go.AddComponent<BoxCollider>().setSize({size.x, size.y, 1});
+    return go;
+}
+
+GameObject& buildFormationPanel(GlobalGameManager& gm) {
+    const int layer = match_content::layers::kBanner + 40;
+    GameObject& panel = GameObject::Create("formationPlane");
+    panel.transform().setPosition({0, 0, -5});
+    // The shade takes taps that miss the buttons, so nothing under the panel reacts.
+    plate(panel.transform(), "Shade", {0, 0.3f, 0}, {40, 24}, Color(0, 0, 0, 0.35f), layer, 0);
+    panel.AddComponent<BoxCollider>().setSize({40, 24, 0.2f});
+    plate(panel.transform(), "Card", {0, 0, 0}, {27, 13}, Color::FromBytes(18, 24, 44), layer + 1, 0.8f);
+    WorldText& title = label(panel.transform(), "Title", tr("FORMATION", "CHOOSE FORMATION"), {0, 5.2f, 0}, 0.8f, layer + 5);
+    title.color = kGold;
+    WorldText& by = label(panel.transform(), "RequestBy", "(Player 1)", {0, 4.1f, 0}, 0.5f, layer + 5);
+    auto& formation = panel.AddComponent<IngameFormation>();
+    formation.requestByLabel = &by;
+    formation.gameController = &gm;
+
+    GameObject& tick = GameObject::Create("Tick", &panel.transform());
+    plate(tick.transform(), "Glow", {0, 0, 0}, {4.7f, 6.1f}, Color::FromBytes(120, 230, 120), layer + 2, 0.45f);
+    GameObject& badge = GameObject::Create("Badge", &tick.transform());
+    badge.transform().setLocalPosition({1.95f, 2.65f, 0});
+    auto& disc = badge.AddComponent<ShapeRenderer>();
+    disc.kind = ShapeKind::Disc;
+    disc.radius = 0.45f;
+    disc.color = Color::FromBytes(40, 170, 100);
+    disc.sortingLayer = layer + 8;
+    label(badge.transform(), "Check", "OK", {0, 0, 0}, 0.34f, layer + 9);
+    tick.SetActive(false);
+    formation.tickGo = &tick;
+
+    for (int i = 0; i < FormationManager::formationCount; ++i)
+        formation.availableFormationButtons.push_back(
+            &formationButton(panel.transform(), i, {-10.4f + 5.2f * static_cast<float>(i), 0.4f, -0.2f}, layer + 3));
+    panelButton(panel.transform(), "BtnDone", tr("DONE", "DONE"), {0, -4.5f, -0.2f}, kGreen, {6, 1.4f}, layer + 3);
+    return panel;
+}
+
+GameObject& buildPausePanel(PauseManager& pause) {
+    const int layer = match_content::layers::kBanner + 20;
+    GameObject& panel = GameObject::Create("pausePlane");
+    panel.transform().setPosition({0, 0, -3.5f});
+    plate(panel.transform(), "Shade", {0, 0.3f, 0}, {40, 24}, Color(0, 0, 0, 0.6f), layer, 0);
+    panel.AddComponent<BoxCollider>().setSize({40, 24, 0.2f});
+    plate(panel.transform(), "Card", {0, 0.2f, 0}, {12.5f, 14}, Color::FromBytes(18, 24, 44), layer + 1, 0.8f);
+    plate(panel.transform(), "Header", {0, 5.9f, 0}, {12.5f, 2.6f}, Color::FromBytes(34, 44, 84), layer + 2, 0.8f);
+    WorldText& title = label(panel.transform(), "Title", tr("PAUSED", "PAUSED"), {0, 5.9f, 0}, 1.0f, layer + 5);
+    title.color = kGold;
+    const Vector2 wide{9.6f, 1.5f}, half{4.6f, 1.5f};
+    panelButton(panel.transform(), "ResumeBtn", tr("RESUME", "RESUME"), {0, 3.2f, -0.2f}, kGreen, wide, layer + 3);
+    WorldText& f = label(panel.transform(), "FormationCaption", tr("FORMATION", "FORMATION"), {0, 1.7f, 0}, 0.42f,
+                         layer + 5);
+    f.color = Color(0.78f, 0.83f, 0.92f, 1);
+    pause.formation1Button = &panelButton(panel.transform(), "P1-newFormationButton", tr("PLAYER_1", "PLAYER 1"),
+                                          {-2.5f, 0.6f, -0.2f}, kBlue, half, layer + 3);
+    pause.formation2Button = &panelButton(panel.transform(), "P2-newFormationButton", tr("PLAYER_2", "PLAYER 2"),
+                                          {2.5f, 0.6f, -0.2f}, Color::FromBytes(200, 70, 60), half, layer + 3);
+    panelButton(panel.transform(), "RestartBtn", tr("RESTART", "RESTART"), {0, -1.4f, -0.2f}, kBlue, wide, layer + 3);
+    panelButton(panel.transform(), "MenuBtn", tr("MENU", "MENU"), {0, -3.3f, -0.2f}, kGrey, wide, layer + 3);
+    WorldText& hint = label(panel.transform(), "Hint", tr("PAUSE_HINT", "P / ESC  RESUME     R  RESTART"),
+                            {0, -5.3f, 0}, 0.36f, layer + 5);
+    hint.color = Color(0.6f, 0.66f, 0.78f, 1);
+    return panel;
+}
 void buildDisconnectedPanel(GlobalGameManager& gm) {
     GameObject& panel = GameObject::Create("disconnectedPlane");
     panel.transform().setPosition({0, 0, -3});
@@ -111,10 +310,10 @@ void buildDisconnectedPanel(GlobalGameManager& gm) {
     shade.kind = ShapeKind::RoundedRect;
     shade.size = {16, 6};
     shade.cornerRadius = 0.8f;
-    shade.color = Color(0.04f, 0.06f, 0.1f, 0.92f);
+    shade.color = kPanelInk;
     shade.sortingLayer = match_content::layers::kBanner;
-    label(panel.transform(), "Message", "CONNECTION LOST", {0, 0.8f, 0}, 1.0f);
-    panelButton(panel.transform(), "MenuBtn", "MENU", {0, -1.4f, 0}, Color::FromBytes(70, 78, 96));
+    label(panel.transform(), "Message", tr("CONNECTION_LOST", "CONNECTION LOST"), {0, 0.8f, 0}, 1.0f);
+    panelButton(panel.transform(), "MenuBtn", tr("MENU", "MENU"), {0, -1.4f, -0.2f}, kGrey);
     panel.SetActive(false);
     gm.disconnectedPlane = &panel;
 }
@@ -145,11 +344,7 @@ void buildGameScene() {
     GameObject& controllerObject = GameObject::Create("_GameController");
     controllerObject.setTag("GameController");
     auto& gm = controllerObject.AddComponent<GlobalGameManager>();
-    gm.timeText = hud.clock;
-    gm.playerScoreText = hud.scoreA;
-    gm.opponentScoreText = hud.scoreB;
-    gm.playerNameText = hud.teamAName;
-    gm.opponentNameText = hud.teamBName;
+    // The score board owns the HUD texts; the controller keeps only the shot-clock bars.
     gm.p1TimeBar = &bar1;
     gm.p2TimeBar = &bar2;
     gm.defaultStadium = &stadium;
@@ -159,6 +354,43 @@ void buildGameScene() {
     gm.goalSfx = {sound("goal_1"), sound("goal_2")};
     gm.goalHappenedSfx = {sound("goal_crowd_1"), sound("goal_crowd_2")};
     gm.crowdChants = {sound("chant_1"), sound("chant_2"), sound("chant_3")};
-    buildStatusPanel(gm);
+
+    GameObject* playerObject = GameObject::Find("PlayerAI");
+    GameObject* cpuObject = GameObject::Find("OpponentAI");
+    PlayerAI* playerAI = playerObject ? playerObject->GetComponent<PlayerAI>() : nullptr;
+    OpponentAI* opponentAI = cpuObject ? cpuObject->GetComponent<OpponentAI>() : nullptr;
+
+    if (hud.root) {
+        auto& board = hud.root->AddComponent<ScoreBoardController>();
+        board.globalGameManager = &gm;
+        board.playerAI = playerAI;
+        board.opponentAI = opponentAI;
+        board.teamALogo = hud.logoA;
+        board.teamBLogo = hud.logoB;
+        board.teamAName = hud.teamAName;
+        board.teamBName = hud.teamBName;
+        board.scoreA = hud.scoreA;
+        board.scoreB = hud.scoreB;
+        board.timer = hud.clock;
+        board.player1Name = hud.player1Name;
+        board.player2Name = hud.player2Name;
+        board.player1Flag = hud.player1Flag;
+        board.player2Flag = hud.player2Flag;
+        board.player1Tag = hud.player1Tag;
+        board.player2Tag = hud.player2Tag;
+    }
+
+    buildStatusPanel(gm, playerAI, opponentAI);
     buildDisconnectedPanel(gm);
+
+    GameObject& pauseObject = GameObject::Create("_PauseManager");
+    auto& pause = pauseObject.AddComponent<PauseManager>();
+    pause.pauseButton = &buildPauseButton();
+    pause.pausePlane = &buildPausePanel(pause);
+    pause.formationPlane = &buildFormationPanel(gm);
+    gm.p1FormationButton = pause.formation1Button;
+    gm.p2FormationButton = pause.formation2Button;
+
+    // The result uploader lives for the whole run; a later match scene's copy removes itself.
+    GameObject::Create("ScoreController").AddComponent<ScoreController>();
 }

@@ -1,0 +1,34 @@
+#pragma once
+// The statistics summary of a finished match, filled when its panel first shows.
+#include "platform/core/component.h"
+
+namespace pf {
+class SpriteRenderer;
+class WorldText;
+}  // namespace pf
+class GlobalGameManager;
+class PlayerAI;
+class OpponentAI;
+
+class GameSummaryManager : public pf::Component {
+public:
+    pf::SpriteRenderer* uiP1Flag = nullptr;
+    pf::SpriteRenderer* uiP2Flag = nullptr;
+    pf::WorldText* uiP1Goals = nullptr;
+    pf::WorldText* uiP2Goals = nullptr;
+    pf::WorldText* uiP1Shoots = nullptr;
+    pf::WorldText* uiP2Shoots = nullptr;
+    pf::WorldText* uiP1Pass = nullptr;
+    pf::WorldText* uiP2Pass = nullptr;
+    pf::WorldText* uiP1ShootsToGate = nullptr;
+    pf::WorldText* uiP2ShootsToGate = nullptr;
+    PlayerAI* playerAI = nullptr;
+    OpponentAI* opponentAI = nullptr;  // side B's team against the CPU
+    GlobalGameManager* gameController = nullptr;
+
+    void showSummary();
+    void OnEnable() override;
+
+private:
+    bool shown_ = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The in-match formation panel the pause screen opens: one button per formation and a tick on the
+// requesting side's current one. A choice is stored and takes effect at the next goal.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace pf {
+class GameObject;
+class WorldText;
+}  // namespace pf
+class GlobalGameManager;
+
+class IngameFormation : public pf::Component {
+public:
+    // 1: side A's formation, 2: side B's.
+    static inline int formationChangeRequestID = 1;
+
+    std::vector<pf::GameObject*> availableFormationButtons;  // "BtnFormation-01" ... "-05"
+    pf::GameObject* tickGo = nullptr;
+    pf::WorldText* requestByLabel = nullptr;
+    int player1Formation = 0, player2Formation = 0;
+    GlobalGameManager* gameController = nullptr;
+
+    void fetchFormations();
+    void moveTickToPosition(pf::Vector3 pos);
+    void saveNewFormationSetting(int id);
+    // Index 0..4 of a "BtnFormation-0N" name, -1 for any other.
+    static int formationIndexOf(const std::string& objectName);
+
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    uint64_t shownFrame_ = 0;
+    bool pressedHere_ = false;
+};

@@ -1,0 +1,116 @@
+#include "match/hud/score_board_controller.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "catalogue/data_import_manager.h"
+#include "catalogue/texture_util.h"
+#include "match/global_game_manager.h"
+#include "match/opponent_ai.h"
+#include "match/player_ai.h"
+#include "platform/core/game_object.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/world_renderers.h"
+
+using namespace pf;
+
+namespace {
+
+std::string upper(std::string s) {
+    // ASCII only: the board's names may be in Arabic or carry accents, which stay as they are.
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::shared_ptr<Texture> logoOf(const std::shared_ptr<TeamObject>& team) {
+    if (!team) return nullptr;
+    if (auto material = team->getTeamMaterial(true); material && material->mainTexture) return material->mainTexture;
+    return team->getTeamIcon(true, nullptr);
+}
+
+}  // namespace
+
+void ScoreBoardController::Start() {
+    if (!globalGameManager)
+        if (GameObject* gc = GameObject::FindWithTag("GameController"))
+            globalGameManager = gc->GetComponent<GlobalGameManager>();
+    updateLogo();
+    updateName();
+    updateScore();
+    updateTimer();
+}
+
+void ScoreBoardController::Update() {
+    updateScore();
+    updateTimer();
+}
+
+bool ScoreBoardController::online() const {
+    return globalGameManager ? globalGameManager->isOnline : GlobalGameManager::gameMode == 3;
+}
+
+bool ScoreBoardController::onlineGuest() const { return online() && globalGameManager && !globalGameManager->isServer; }
+
+std::shared_ptr<TeamObject> ScoreBoardController::slotTeam(bool slotA) const {
+    auto& catalogue = DataImportManager::Instance();
+    const int ownA = playerAI ? playerAI->getPlayerATeamId() : 0;
+    int sideB = 0;
+    if (GlobalGameManager::gameMode != 0) sideB = playerAI ? playerAI->getPlayerBTeamId(-1) : 0;
+    else sideB = opponentAI ? opponentAI->getPlayerBTeamId() : 0;
+    // The guest's own team is its side A; the host's team is the guest's side B.
+    const bool swap = onlineGuest();
+    const int id = slotA ? (swap ? sideB : ownA) : (swap ? ownA : sideB);
+    return id > 0 ? catalogue.getTeamById(id) : nullptr;
+}
+
+void ScoreBoardController::updateLogo() {
+    if (teamALogo) teamALogo->texture = logoOf(slotTeam(true));
+    if (teamBLogo) teamBLogo->texture = logoOf(slotTeam(false));
+}
+
+void ScoreBoardController::updateName() {
+    if (auto team = slotTeam(true); team && teamAName) teamAName->text = upper(team->getName(true));
+    if (auto team = slotTeam(false); team && teamBName) teamBName->text = upper(team->getName(true));
+}
+
+void ScoreBoardController::showPlayers(const std::string& leftKey, const char* leftDefault,
+                                       const std::string& leftCountryKey, const std::string& rightKey,
+                                       const char* rightDefault, const std::string& rightCountryKey) {
+    if (player1Tag) player1Tag->SetActive(true);
+    if (player2Tag) player2Tag->SetActive(true);
+    if (player1Name) player1Name->text = PlayerPrefs::GetString(leftKey, leftDefault);
+    if (player2Name) player2Name->text = PlayerPrefs::GetString(rightKey, rightDefault);
+    // Flags are decoded only when the country changes, not every frame.
+    const std::string c1 = PlayerPrefs::GetString(leftCountryKey, ""), c2 = PlayerPrefs::GetString(rightCountryKey, "");
+    if (!flagsLoaded_ || c1 != shownFlag1_) {
+        if (player1Flag) player1Flag->texture = TextureUtil::LoadFlag(c1);
+        shownFlag1_ = c1;
+    }
+    if (!flagsLoaded_ || c2 != shownFlag2_) {
+        if (player2Flag) player2Flag->texture = TextureUtil::LoadFlag(c2);
+        shownFlag2_ = c2;
+    }
+    flagsLoaded_ = true;
+}
+
+void ScoreBoardController::updateScore() {
+    const int a = onlineGuest() ? GlobalGameManager::opponentGoals : GlobalGameManager::playerGoals;
+    const int b = onlineGuest() ? GlobalGameManager::playerGoals : GlobalGameManager::opponentGoals;
+    if (scoreA) scoreA->text = std::to_string(a);
+    if (scoreB) scoreB->text = std::to_string(b);
+    if (!online()) {
+        for (GameObject* tag : {player1Tag, player2Tag})
+            if (tag) tag->SetActive(false);
+        return;
+    }
+    if (onlineGuest())
+        showPlayers("Player2Name", "Player 2", "Player2Country", "username", "Player 1", "userCountry");
+    else
+        showPlayers("username", "Player 1", "userCountry", "Player2Name", "Player 2", "Player2Country");
+}
+
+void ScoreBoardController::updateTimer() {
+    if (timer && globalGameManager) timer->text = globalGameManager->remainingTime;
+}

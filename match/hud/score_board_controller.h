@@ -1,0 +1,57 @@
+#pragma once
+// The score board: team logos and names once, then score, clock and (online) the players' tags
+// every frame. Both devices of an online match show the host on the left (slot A).
+#include <memory>
+
+#include "platform/core/component.h"
+
+namespace pf {
+class GameObject;
+class SpriteRenderer;
+class Texture;
+class WorldText;
+}  // namespace pf
+class GlobalGameManager;
+class PlayerAI;
+class OpponentAI;
+struct TeamObject;
+
+class ScoreBoardController : public pf::Component {
+public:
+    GlobalGameManager* globalGameManager = nullptr;
+    PlayerAI* playerAI = nullptr;
+    OpponentAI* opponentAI = nullptr;
+    pf::SpriteRenderer* teamALogo = nullptr;
+    pf::SpriteRenderer* teamBLogo = nullptr;
+    pf::WorldText* teamAName = nullptr;
+    pf::WorldText* teamBName = nullptr;
+    pf::WorldText* scoreA = nullptr;
+    pf::WorldText* scoreB = nullptr;
+    pf::WorldText* timer = nullptr;
+    pf::WorldText* player1Name = nullptr;
+    pf::WorldText* player2Name = nullptr;
+    pf::SpriteRenderer* player1Flag = nullptr;
+    pf::SpriteRenderer* player2Flag = nullptr;
+    // The tags holding the players' names and flags, hidden offline.
+    pf::GameObject* player1Tag = nullptr;
+    pf::GameObject* player2Tag = nullptr;
+
+    void updateLogo();
+    void updateName();
+    void updateScore();
+    void updateTimer();
+
+    void Start() override;
+    void Update() override;
+
+private:
+    bool onlineGuest() const;
+    bool online() const;
+    // Teams of the left and right slots.
+    std::shared_ptr<TeamObject> slotTeam(bool slotA) const;
+    void showPlayers(const std::string& leftKey, const char* leftDefault, const std::string& leftCountryKey,
+                     const std::string& rightKey, const char* rightDefault, const std::string& rightCountryKey);
+
+    std::string shownFlag1_, shownFlag2_;
+    bool flagsLoaded_ = false;
+};

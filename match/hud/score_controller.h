@@ -1,0 +1,38 @@
+#pragma once
+// Sends every recorded match to the cloud function "saveMatch". One instance for the whole run.
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/single_instance.h"
+
+// The cloud functions client as the match result upload uses it.
+class CloudFunctions {
+public:
+    virtual ~CloudFunctions() = default;
+    // `done` runs on the main thread: an error text on failure, else the result map.
+    using Done = std::function<void(const std::optional<std::string>& error, const nlohmann::json& result)>;
+    virtual void call(const std::string& name, const nlohmann::json& data, Done done) = 0;
+};
+
+class ScoreController : public pf::SingleInstance<ScoreController> {
+public:
+    static ScoreController* instance() { return SingleInstance::instance(); }
+
+    // None until the account is loaded.
+    std::shared_ptr<CloudFunctions> functions;
+
+    // Called by the account once the user is loaded.
+    void Init(std::shared_ptr<CloudFunctions> client);
+    void onMatchOver(bool multiplayer, bool league, bool singlePlayer, bool win, bool draw, bool lost,
+                     int playerGoals, int opponentGoals);
+    // The request "saveMatch" gets.
+    static nlohmann::json matchRequest(bool multiplayer, bool league, bool singlePlayer, bool win, bool draw,
+                                       bool lost, int playerGoals, int opponentGoals);
+
+    void Awake() override;
+    void OnDestroy() override;
+};
