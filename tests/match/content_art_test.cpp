@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/pitch_looks.h"
+#include "match/content/match_content.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/files/assets.h"
+#include "platform/log/log.h"
+#include "platform/render/material.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/texture.h"
+#include "platform/render/world_renderers.h"
+
+namespace {
+
+using pf::Color;
+
+float luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+// The looks are the same for every test; making them once keeps the suite quick.
+const std::vector<FieldObject>& looks() {
+    static const std::vector<FieldObject> all = makePitchLooks();
+    return all;
+}
+
+// The match camera: 21 world units tall, so 720 / 21 canvas pixels per unit.
+class MatchArtTest : public ::testing::Test {
+protected:
+    static constexpr float kCamY = 0.2f, kHalfHeight = 10.5f;
+    void SetUp() override {
+        pf::Engine::get().reset();
+        pf::Screen::setSize(1280, 720);
+        auto& cam = pf::GameObject::Create("Main Camera");
+        cam.setTag("MainCamera");
+        cam.transform().setPosition({0, kCamY, -10.5f});
+        auto& c = cam.AddComponent<pf::Camera>();
+        c.orthographicSize = kHalfHeight;
+        c.backgroundColor = Color::FromBytes(255, 0, 255);
+    }
+    void TearDown() override { pf::Engine::get().reset(); }
+
+    std::shared_ptr<pf::Texture> frame() {
+        std::string error;
+        auto t = pf::renderToTexture(1280, 720, &error);
+        EXPECT_TRUE(t) << error;
+        return t;
+    }
+    static Color at(const pf::Texture& t, float worldX, float worldY) {
+        float unit = 720.0f / (2 * kHalfHeight);
+        return t.GetPixel(static_cast<int>(640 + worldX * unit), static_cast<int>(360 - (worldY - kCamY) * unit));
+    }
+    // Mean brightness of a 0.4 x 0.4 world-unit patch.
+    static float patch(const pf::Texture& t, float worldX, float worldY) {
+        float sum = 0;
+        int n = 0;
+        for (float dy = -0.2f; dy <= 0.2f; dy += 0.04f)
+            for (float dx = -0.2f; dx <= 0.2f; dx += 0.04f, ++n) sum += luminance(at(t, worldX + dx, worldY + dy));
+        return sum / n;
+    }
+};
+
+TEST(PitchLooks, ThreeLooksWithPicturesPreviewsAndMaterials) {
+    const auto& all = looks();
+    ASSERT_EQ(all.size(), 3u);
+    const char* names[] = {"Classic", "Night", "Arcade"};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const FieldObject& f = all[i];
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(f.name, names[i]);
+        EXPECT_EQ(f.hasBumpers, f.name == "Arcade");
+        ASSERT_TRUE(f.fieldRealImage && f.fieldIcon && f.fieldMaterial);
+        EXPECT_EQ(f.fieldRealImage->width(), kPitchImageWidth);
+        EXPECT_EQ(f.fieldRealImage->height(), kPitchImageHeight);
+        EXPECT_LT(f.fieldIcon->width(), f.fieldRealImage->width());
+        EXPECT_EQ(f.fieldMaterial->shaderName, "Unlit/Transparent");
+        EXPECT_EQ(f.fieldMaterial->mainTexture, f.fieldRealImage);
+        EXPECT_EQ(f.fieldRealImage->GetPixel(kPitchImageWidth / 2, kPitchImageHeight / 3).a, 1.0f) << "an opaque surface";
+    }
+}
+
+// Each marking must sit where the pitch frame puts it, on the picture and on the preview alike:
+// a point on a line is clearly brighter than open ground nearby.
+TEST(PitchLooks, MarkingsFollowThePitchFrame) {
+    const float inset = kLineWidth * 0.5f;
+    struct Mark {
+        const char* what;
+        float x, y;
+    } marks[] = {
+        {"halfway line", 0, 5.5f},
+        {"goal line", kPitchMaxX - inset, 5.0f},
+        {"other goal line", kPitchMinX + inset, -7.0f},
+        {"far touch line", 6.0f, kPitchMaxY - inset},
+        {"near touch line", -6.0f, kPitchMinY + inset},
+        {"centre circle", kCentreCircleRadius, kPitchCentreY},
+        {"penalty area front", kPitchMaxX - kPenaltyAreaDepth, kGoalCentreY + kPenaltyAreaHalfWidth - 0.5f},
+        {"goal area side", kPitchMinX + 0.8f, kGoalCentreY - kGoalAreaHalfWidth},
+        {"penalty spot", kPitchMaxX - kPenaltySpotDistance, kGoalCentreY},
+    };
+        // Away from the lines, and from the middle of the arcade tiles where sparkles may sit.
+    const float open[][2] = {{4.3f, 3.5f}, {-8.2f, 5.9f}, {8.2f, -6.6f}, {-4.3f, -1.35f}};
+    for (const FieldObject& f : looks())
+        for (const auto& img : {f.fieldRealImage, f.fieldIcon}) {
+            SCOPED_TRACE(f.name + " " + std::to_string(img->width()));
+            auto sample = [&](float x, float y) {
+                int col = static_cast<int>((x - kPitchMinX) / kPitchWidth * img->width());
+                int row = static_cast<int>((kPitchMaxY - y) / kPitchHeight * img->height());
+                return luminance(img->GetPixel(col, row));
+            };
+            float ground = 0;
+            for (auto& p : open) ground = std::max(ground, sample(p[0], p[1]));
+            for (const Mark& m : marks) EXPECT_GT(sample(m.x, m.y), ground + 0.12f) << m.what;
+        }
+}
+
+TEST_F(MatchArtTest, SurfaceAndGoalsLineUpWithThePitchFrame) {
+    match_content::buildStadium();
+    match_content::buildPitchSurface(looks()[0]);
+    auto t = frame();
+    const Color grass = at(*t, 4.5f, 3.5f);
+    EXPECT_GT(grass.g, grass.r + 0.1f) << "the picture covers the pitch";
+    EXPECT_GT(luminance(at(*t, 0, 5.5f)), luminance(grass) + 0.2f) << "halfway line at x = 0";
+    EXPECT_GT(luminance(at(*t, kCentreCircleRadius, kPitchCentreY)), luminance(grass) + 0.2f);
+    for (float y : {kGoalMinY, kGoalMaxY}) {
+        EXPECT_GT(luminance(at(*t, kPitchMaxX, y)), 0.9f) << "post at " << y;
+        EXPECT_GT(luminance(at(*t, kPitchMinX, y)), 0.9f) << "post at " << y;
+    }
+    // Behind each goal line lies the net, darker than the grass beside the goal.
+    for (float side : {-1.0f, 1.0f}) {
+        float x = side * (kPitchMaxX + kGoalDepth * 0.5f);
+        EXPECT_LT(patch(*t, x, kGoalCentreY), patch(*t, x, kGoalMaxY + 1.2f)) << side;
+    }
+    // Nothing of the camera's background shows: the stadium fills the view.
+    for (auto [x, y] : {std::pair{2, 2}, {1277, 2}, {2, 717}, {1277, 717}, {640, 3}}) {
+        Color c = t->GetPixel(x, y);
+        EXPECT_FALSE(c.r > 0.9f && c.b > 0.9f && c.g < 0.1f) << x << "," << y;
+    }
+}
+
+// The controller creates the banner turned 180 degrees about y; it must read as it does unturned.
+TEST_F(MatchArtTest, BannerReadsTheSameTurnedAboutY) {
+    pf::GameObject& plain = pf::Instantiate(match_content::goalBannerPrefab(), {0, 0, -2}, {0, 0, 0});
+    auto unturned = frame();
+    pf::GameObject::Destroy(&plain);
+    pf::Engine::get().runFrame(0);
+    pf::Instantiate(match_content::goalBannerPrefab(), {0, 0, -2}, {0, 180, 0});
+    auto turned = frame();
+    ASSERT_TRUE(unturned && turned);
+    EXPECT_NE(at(*unturned, 0, 0), Color::FromBytes(255, 0, 255)) << "the banner is drawn";
+    int differing = 0;
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3) differing += unturned->GetPixel(x, y) != turned->GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+// The controller scales a bar's x from 1 to 0; it must give up its right end first.
+TEST_F(MatchArtTest, TimeBarShrinksTowardsItsLeftEnd) {
+    match_content::HudFrame hud = match_content::buildHudFrame();
+    pf::GameObject& bar = match_content::buildTimeBar(&hud.root->transform(), hud.barA, match_content::kBarColorA);
+    const Color colour = match_content::kBarColorA;
+    auto isBar = [&](Color c) { return std::abs(c.b - colour.b) < 0.12f && std::abs(c.r - colour.r) < 0.12f; };
+    struct Case {
+        float scale;
+        bool quarter, threeQuarters;
+    } cases[] = {{1, true, true}, {0.5f, true, false}, {0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        bar.transform().setLocalScale({c.scale, 1, 1});
+        auto t = frame();
+        // Sampled in the lower half of the bar, below its gloss.
+        float y = hud.barA.leftEnd.y - hud.barA.height * 0.25f;
+        EXPECT_EQ(isBar(at(*t, hud.barA.leftEnd.x + hud.barA.length * 0.25f, y)), c.quarter);
+        EXPECT_EQ(isBar(at(*t, hud.barA.leftEnd.x + hud.barA.length * 0.75f, y)), c.threeQuarters);
+    }
+}
+
+TEST(StatusPictures, FiveDistinctBadgesWithClearCorners) {
+    auto pictures = match_content::makeStatusPictures();
+    ASSERT_EQ(pictures.size(), 5u);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& p = *pictures[i];
+        EXPECT_EQ(p.GetPixel(2, 2).a, 0.0f);
+        EXPECT_EQ(p.GetPixel(p.width() / 2, p.height() / 3).a, 1.0f);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(pictures[j]->GetPixels(), p.GetPixels()) << "same as " << j;
+    }
+}
+
+TEST(MatchSounds, EveryClipLoadsWithAFittingLength) {
+    pf::log::setConsoleEnabled(false);
+    struct Clip {
+        const char* name;
+        double minSeconds, maxSeconds;
+    } clips[] = {
+        {"whistle_start", 0.5, 1.5}, {"whistle_final", 1.5, 3.5}, {"goal_1", 1, 3}, {"goal_2", 1, 3},
+        {"goal_crowd_1", 2.5, 5}, {"goal_crowd_2", 2.5, 5}, {"chant_1", 3, 5}, {"chant_2", 3, 5},
+        {"chant_3", 3, 5}, {"ball_hit", 0.03, 0.4}, {"post_hit", 0.3, 1.5}, {"bump", 0.2, 0.8},
+        {"tap", 0.01, 0.2}, {"coin", 0.2, 1},
+    };
+    std::uintmax_t bytes = 0;
+    for (const Clip& c : clips) {
+        std::string path = pf::assetPath(std::string("sounds/") + c.name + ".wav");
+        auto clip = pf::AudioClip::Load(path);
+        ASSERT_TRUE(clip) << c.name;
+        EXPECT_GE(clip->length(), c.minSeconds) << c.name;
+        EXPECT_LE(clip->length(), c.maxSeconds) << c.name;
+        bytes += std::filesystem::file_size(path);
+    }
+    EXPECT_LT(bytes, 1500u * 1024u) << "the sounds stay small";
+    pf::log::setConsoleEnabled(true);
+}
+
+}  // namespace
