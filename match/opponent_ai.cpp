@@ -1,11 +1,16 @@
 #include "match/opponent_ai.h"
 
+#include <cmath>
 #include <string>
 
 #include "match/formation_manager.h"
 #include "match/global_game_manager.h"
 #include "match/opponent_unit_controller.h"
 #include "match/player_ai.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/log/log.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/prefs/player_prefs.h"
 
 using namespace pf;
@@ -38,7 +43,99 @@ void OpponentAI::Start() {
 
 void OpponentAI::Update() {
     if (!GlobalGameManager::opponentsTurn || !opponentCanShoot) return;
-    // The kick of the CPU's turn starts here.
+    opponentCanShoot = false;
+    StartRoutine(shoot());
+}
+
+std::optional<size_t> OpponentAI::nearestBehindBall(const std::vector<Vector3>& units, Vector3 ball) {
+    std::optional<size_t> best;
+    float bestDistance = 1000;
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (!(units[i].x > ball.x + kBehindBall)) continue;
+        float d = Vector3::Distance(units[i], ball);
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+Vector3 OpponentAI::aimPoint(Vector3 shooter, Vector3 ball, Vector3 goal, float u) {
+    const float theta = Vector3::Angle(goal - shooter, ball - shooter);
+    const float dy = shooter.y - ball.y;
+    const float ady = std::fabs(dy);
+    if (theta <= 10 || ady <= 0.5f) return ball;
+    const float sigma = dy > 0 ? -1.0f : 1.0f;
+    float offset;
+    if (ady <= 1) offset = u / 2.5f;
+    else if (ady <= 2) offset = u * 0.5f;
+    else if (ady <= 3) offset = u / 1.6f;
+    else offset = u / 1.25f;
+    return ball + Vector3{0, sigma * offset, 0};
+}
+
+Vector3 OpponentAI::scatter(Vector3 d, float degrees) {
+    const float a = degrees * kDeg2Rad;
+    const float c = std::cos(a), s = std::sin(a);
+    return {d.x * c - d.y * s, d.x * s + d.y * c, d.z};
+}
+
+Vector3 OpponentAI::kickForce(Vector3 direction, float power) {
+    Vector3 f = direction.normalized() * power * kPowerFactor;
+    if (f.magnitude() >= kCutFrom) f = f * kCut;
+    return f;
+}
+
+Vector3 OpponentAI::penaltyAim(Vector3 ball, float u, float side, float r) {
+    return {ball.x, ball.y - side * u / r, ball.z};
+}
+
+Vector3 OpponentAI::penaltyForce(Vector3 direction, float power) {
+    return direction.normalized() * power * kPenaltyPowerFactor;
+}
+
+Routine OpponentAI::shoot() {
+    auto* gm = gameController && !gameController->isDestroyed() ? gameController->GetComponent<GlobalGameManager>()
+                                                                 : nullptr;
+    if (PlayerPrefs::GetInt("IsCrazyMode", 0) == 1) {
+        if (!canPerformCrazyMove) co_return;
+        canPerformCrazyMove = false;
+        if (gm) gm->StartRoutine(gm->EnableCrazyMoveForAI(forcedCrazyMoveDelay));
+    }
+    co_await wait(kThinkTime);
+    if (GlobalGameManager::isPenaltyKick) co_await wait(Random::Range(kPenaltyWaitMin, kPenaltyWaitMax));
+    // The whistle may have gone while the CPU was thinking.
+    if (GlobalGameManager::gameIsFinished || myTeam.empty() || !target) co_return;
+
+    const Vector3 ball = target->transform().position();
+    std::vector<Vector3> positions;
+    positions.reserve(myTeam.size());
+    for (GameObject* unit : myTeam) positions.push_back(unit->transform().position());
+    auto pick = nearestBehindBall(positions, ball);
+    size_t index = pick ? *pick : static_cast<size_t>(Random::Range(0, static_cast<int>(myTeam.size())));
+    bestShooter = myTeam[index];
+
+    const Vector3 from = bestShooter->transform().position();
+    const float u = bestShooter->transform().localScale().z;
+    Vector3 force;
+    if (GlobalGameManager::isPenaltyKick) {
+        const float side = Random::value() > 0.5f ? 1.0f : -1.0f;
+        const float r = Random::Range(1.55f, 4.75f);
+        directionToTarget = penaltyAim(ball, u, side, r) - from;
+        force = penaltyForce(directionToTarget, shootPower);
+    } else {
+        const Vector3 goal = PlayerBasketCenter ? PlayerBasketCenter->transform().position() : Vector3{-14.5f, -1, -0.5f};
+        directionToTarget = aimPoint(from, ball, goal, u) - from;
+        if (PlayerPrefs::GetInt("difficulty", 0) == 1)
+            directionToTarget = scatter(directionToTarget, Random::Range(-kScatterDegrees, kScatterDegrees));
+        force = kickForce(directionToTarget, shootPower);
+    }
+
+    if (auto* body = bestShooter->GetComponent<Rigidbody>()) body->AddForce(force, ForceMode::Impulse);
+    log::infof("{} shot the ball with a power of {}", bestShooter->name(), force.magnitude());
+    ++(force.magnitude() > kShotPower ? GlobalGameManager::opponentShoots : GlobalGameManager::opponentPasses);
+    if (gm) gm->StartRoutine(gm->managePostShoot("Opponent"));
 }
 
 int OpponentAI::findPlayerBTeamId() {

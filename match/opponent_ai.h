@@ -1,5 +1,6 @@
 #pragma once
-// The CPU side: line-up of its units, team lookup and formation moves. Its kick is added on top.
+// The CPU side: line-up of its units, team lookup, formation moves and its kick.
+#include <optional>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -14,10 +15,24 @@ public:
     static inline int opponentFormation = 3;
     static inline bool canChangeFormation = true;
 
+    // Tuning of the kick.
+    static constexpr float kThinkTime = 0.7f;
+    static constexpr float kPenaltyWaitMin = 2.5f, kPenaltyWaitMax = 5.0f;
+    static constexpr float kBehindBall = 1.5f;
+    static constexpr float kPowerFactor = 1.73f;
+    static constexpr float kCutFrom = 40, kCut = 0.82f;
+    static constexpr float kPenaltyPowerFactor = 0.95f;
+    static constexpr float kScatterDegrees = 4;
+    static constexpr float kShotPower = 24;  // above this a kick counts as a shot
+
     pf::GameObject* gameController = nullptr;
     pf::GameObject* target = nullptr;              // the ball
     pf::GameObject* PlayerBasketCenter = nullptr;  // centre of side A's goal
-    int oppTeamId = 0;                             // cached; 0 means none found yet
+    pf::GameObject* bestShooter = nullptr;
+    pf::Vector3 directionToTarget;
+    float forcedCrazyMoveDelay = kThinkTime;
+    float shootPower = 60;
+    int oppTeamId = 0;  // cached; 0 means none found yet
 
     void Start() override;
     void Update() override;
@@ -28,4 +43,21 @@ public:
     // Always mirrored to positive x.
     pf::Routine changeFormation(int formationIndex, float speed);
     pf::Routine goToPosition(std::vector<pf::GameObject*> units, pf::Vector3 pos, float speed);
+
+    pf::Routine shoot();
+
+    // The pieces of the kick, free of the scene.
+    // Index of the nearest unit standing more than 1.5 behind the ball (larger x); none when
+    // no unit is there. A later unit at an equal distance wins.
+    static std::optional<size_t> nearestBehindBall(const std::vector<pf::Vector3>& units, pf::Vector3 ball);
+    // Where to hit the ball: its centre when the shooter, ball and goal line up or the shooter is
+    // level with it, else off-centre on the far side so the ball turns towards the goal.
+    // `u` is the shooter's size across the pitch.
+    static pf::Vector3 aimPoint(pf::Vector3 shooter, pf::Vector3 ball, pf::Vector3 goal, float u);
+    // The aim turned about z by `degrees`.
+    static pf::Vector3 scatter(pf::Vector3 direction, float degrees);
+    static pf::Vector3 kickForce(pf::Vector3 direction, float power);
+    // Penalty kick: aim beside the ball centre by u / r on side `side` (+1 or -1).
+    static pf::Vector3 penaltyAim(pf::Vector3 ball, float u, float side, float r);
+    static pf::Vector3 penaltyForce(pf::Vector3 direction, float power);
 };
