@@ -1,0 +1,63 @@
+#include "menus/language_manager.h"
+
+#include "platform/input/input.h"
+#include "platform/l10n/localization.h"
+#include "platform/render/world_renderers.h"
+#include "platform/text/arabic_shaping.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
+
+using namespace pf;
+
+std::string LanguageManager::GetValueForKey(const std::string& key) {
+    return Localization::GetLocalizedString("Language", key);
+}
+
+bool LanguageManager::isRightToLeft() {
+    const Locale* l = Localization::SelectedLocale();
+    return l && l->code == "ar";
+}
+
+namespace menus {
+
+std::string displayable(std::string_view text) {
+    return containsArabic(text) ? ArabicFixer::Fix(text) : std::string(text);
+}
+
+std::string tr(std::string_view key) { return displayable(Localization::GetLocalizedString("Menus", key)); }
+
+void LocalizedLabel::Awake() {
+    listener_ = Localization::onSelectedLocaleChanged().add([this](const Locale&) { refresh(); });
+    refresh();
+}
+
+void LocalizedLabel::OnDestroy() {
+    if (listener_) Localization::onSelectedLocaleChanged().remove(listener_);
+    listener_ = 0;
+}
+
+void LocalizedLabel::refresh() {
+    std::string s = tr(key);
+    bool rtl = LanguageManager::isRightToLeft();
+    if (auto* t = uiText.get()) {
+        t->text = s;
+        t->rightToLeft = rtl;
+    }
+    if (worldText) {
+        worldText->text = s;
+        worldText->rightToLeft = rtl;
+    }
+}
+
+}  // namespace menus
+
+void InputHandler::Update() {
+    InputField* f = field.get();
+    if (!f) f = gameObject().GetComponent<InputField>();
+    if (!f) return;
+    if (Input::BackPressed()) {
+        if (f->text() != remembered_) f->setText(remembered_);
+        return;
+    }
+    if (!f->text().empty()) remembered_ = f->text();
+}

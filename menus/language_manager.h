@@ -1,0 +1,54 @@
+#pragma once
+// Interface language: the lookups code makes by key, the text of the menu screens, and
+// the back-key guard of text fields.
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.h"
+#include "platform/ui/ui_event.h"
+
+namespace pf {
+class InputField;
+class Text;
+class WorldText;
+}  // namespace pf
+
+class LanguageManager {
+public:
+    // The "Language" table's text for the key in the selected language; "" when missing.
+    static std::string GetValueForKey(const std::string& key);
+    // True while the selected language reads right to left.
+    static bool isRightToLeft();
+};
+
+namespace menus {
+// A text of the menu screens ("Menus" table), shaped for display when it holds Arabic.
+std::string tr(std::string_view key);
+// Shapes catalogue or player text for widgets that do not shape Arabic.
+std::string displayable(std::string_view text);
+
+// Keeps a text on the menu screens in the selected language, also after it changes.
+class LocalizedLabel : public pf::Component {
+public:
+    std::string key;
+    pf::ComponentRef<pf::Text> uiText;
+    pf::WorldText* worldText = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void refresh();
+
+private:
+    int listener_ = 0;
+};
+}  // namespace menus
+
+// Attached to a text field: the back key must not wipe what was typed.
+class InputHandler : public pf::Component {
+public:
+    pf::ComponentRef<pf::InputField> field;
+    void Update() override;
+
+private:
+    std::string remembered_;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The main menu: counters, the game-mode tiles and the buttons round them. Taps are blocked
+// for a second after the menu opens, a second after each tile, and while a panel covers it.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+namespace pf {
+class AudioSource;
+class WorldText;
+}  // namespace pf
+
+class LanguageSelector;
+
+class MenuController : public pf::Component {
+public:
+    static inline bool canTap = false;
+    static inline bool langPanelOpen = false;
+    static inline bool infoPanelOpen = false;
+    static inline bool savePanelOpen = false;
+    static inline bool storePanelOpen = false;
+
+    float buttonAnimationSpeed = 9;
+    pf::AudioSource* tapSound = nullptr;
+    pf::WorldText* winsText = nullptr;
+    pf::WorldText* moneyText = nullptr;
+    LanguageSelector* languageSelector = nullptr;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // What a tap on the named object does; false for names the menu does not know.
+    bool handleTap(const std::string& objectName, pf::GameObject* object);
+    static bool panelOpen() { return langPanelOpen || infoPanelOpen || savePanelOpen || storePanelOpen; }
+
+private:
+    void pressFeedback(pf::GameObject* object, bool withSound);
+    pf::Routine afterWait(float seconds, std::string action);
+    pf::Routine unblockAfter(float seconds);
+    void act(const std::string& action);
+};
+
+// Loads the main menu when a touch is released on its object.
+class BackToMenuButton : public pf::Component {
+public:
+    void OnPointerUp() override;
+};
+
+// The first scene: one second after it starts, the main menu.
+class InitManager : public pf::Component {
+public:
+    void Start() override;
+
+private:
+    pf::Routine openMenu();
+};

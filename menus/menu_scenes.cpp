@@ -1,0 +1,423 @@
+#include "menus/menu_scenes.h"
+
+#include <string>
+#include <vector>
+
+#include "catalogue/data_import_manager.h"
+#include "catalogue/global_game_settings.h"
+#include "catalogue/selected_team.h"
+#include "menus/config_controller.h"
+#include "menus/language_manager.h"
+#include "menus/language_selector.h"
+#include "menus/menu_controller.h"
+#include "menus/menu_look.h"
+#include "menus/menu_services.h"
+#include "menus/selection_controller.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/scene_manager.h"
+#include "platform/files/assets.h"
+#include "platform/l10n/localization.h"
+#include "platform/physics/collider.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/ui_factory.h"
+
+using namespace pf;
+namespace lk = menus::look;
+
+namespace {
+
+// The stored language, before anything is laid out, so the layout reads in its direction.
+bool applyStoredLanguage() {
+    if (PlayerPrefs::HasKey("language2"))
+        if (const Locale* l = Localization::FindLocale(PlayerPrefs::GetString("language2", "en")))
+            Localization::SetSelectedLocale(*l);
+    return LanguageManager::isRightToLeft();
+}
+
+std::shared_ptr<Texture> image(const std::string& relative) {
+    return Texture::LoadFromFile(assetPath(relative));
+}
+
+AudioSource& tapSound(GameObject& on) {
+    auto& s = on.AddComponent<AudioSource>();
+    s.clip = AudioClip::Get(assetPath("sounds/tap.wav"));
+    return s;
+}
+
+void buildInitScene() {
+    lk::buildBackdrop(10);
+    GameObject& root = lk::object("Splash", nullptr, {0, 0, 0});
+    lk::text(root.transform(), "Title", "PITCHFLICK", {0, 0.8f, 0}, 2.4f, lk::kGold);
+    lk::localized(root.transform(), "Loading", "LOADING", {0, -1.4f, 0}, 0.7f);
+    root.AddComponent<InitManager>();
+    // The catalogue is imported once per run; doing it here keeps the menu quick.
+    GlobalGameSettings::Instance();
+    DataImportManager::Instance();
+}
+
+struct Tile {
+    const char* name;
+    const char* title;
+    const char* subtitle;
+    Color color;
+};
+
+void tileIcon(Transform& tile, const std::string& name) {
+    auto disc = [&](Vector3 at, Color c, float r) {
+        auto& s = lk::object("Icon", &tile, at).AddComponent<ShapeRenderer>();
+        s.radius = r;
+        s.color = c;
+        s.sortingLayer = 12;
+        auto& rim = GameObject::Create("Rim", &s.transform()).AddComponent<ShapeRenderer>();
+        rim.kind = ShapeKind::Ring;
+        rim.radius = r;
+        rim.thickness = 0.12f;
+        rim.sortingLayer = 13;
+    };
+    const Color blue = Color::FromBytes(60, 130, 240), red = Color::FromBytes(235, 70, 70);
+    if (name == "gameMode_1" || name == "gameMode_2") {
+        disc({-1.1f, 1.0f, 0}, blue, 0.8f);
+        disc({1.1f, 1.0f, 0}, name == "gameMode_1" ? Color::FromBytes(150, 156, 170) : red, 0.8f);
+    } else if (name == "gameMode_4") {
+        disc({-1.6f, 0.7f, 0}, blue, 0.55f);
+        disc({-0.3f, 1.5f, 0}, red, 0.55f);
+        disc({1.0f, 0.6f, 0}, blue, 0.55f);
+        disc({1.9f, 1.5f, 0}, red, 0.55f);
+    } else if (name == "gameMode_7") {
+        disc({-1.4f, 1.0f, 0}, blue, 0.75f);
+        disc({0, 1.0f, 0}, Color::white(), 0.3f);
+        disc({1.4f, 1.0f, 0}, red, 0.75f);
+    } else if (name == "gameMode_3" || name == "Custom") {
+        lk::sprite(tile, "Icon", image("Icons/badge.png"), {0, 1.0f, 0}, {2.0f, 2.0f}, 12);
+    } else if (name == "gameMode_6") {
+        lk::sprite(tile, "Icon", image("Icons/trophy.png"), {0, 1.0f, 0}, {2.0f, 2.0f}, 12);
+    } else if (name == "gameMode_5") {
+        auto& ring = lk::object("Icon", &tile, {0, 1.0f, 0}).AddComponent<ShapeRenderer>();
+        ring.kind = ShapeKind::Ring;
+        ring.radius = 1.0f;
+        ring.thickness = 0.2f;
+        ring.sortingLayer = 12;
+        disc({-0.5f, 1.0f, 0}, blue, 0.35f);
+        disc({0.5f, 1.0f, 0}, red, 0.35f);
+    }
+}
+
+void buildLanguagePanel(LanguageSelector& selector, bool rtl) {
+    Canvas& canvas = ui::CreateCanvas("LanguageCanvas", 10);
+    Panel& dim = ui::CreatePanel(canvas.transform(), "languagePanel", {0, 0, 1280, 720});
+    dim.color = Color(0, 0, 0, 0.6f);
+    dim.cornerRadius = 0;
+    Panel& card = ui::CreatePanel(dim.transform(), "LanguageCard", {270, 110, 740, 500});
+    auto& title = ui::CreateText(card.transform(), "LanguageTitle", "", {30, 20, 680, 56}, 34);
+    title.bold = true;
+    auto& tl = title.gameObject().AddComponent<menus::LocalizedLabel>();
+    tl.key = "CHOOSE_LANGUAGE";
+    tl.uiText = &title;
+    tl.refresh();
+
+    static const char* names[] = {"العربية", "English", "Français", "Português", "Español", "Türkçe",
+                                  "Bahasa Indonesia"};
+    static const char* flags[] = {"sa", "gb", "fr", "pt", "es", "tr", "id"};
+    for (int i = 0; i < 7; ++i) {
+        int col = i % 3, row = i / 3;
+        if (rtl) col = 2 - col;
+        float x = 30 + col * 230.0f, y = 96 + row * 92.0f;
+        std::string code = LanguageSelector::offeredCodes()[size_t(i)];
+        GameObject& go = ui::CreateObject("lang-" + code, card.transform(), {x, y, 220, 80});
+        auto& bg = go.AddComponent<Image>();
+        bg.cornerRadius = 14;
+        bg.shadowOffset = 4;
+        auto& button = go.AddComponent<Button>();
+        button.targetGraphic = &bg;
+        auto& flag = ui::CreateImage(go.transform(), "Flag", {12, 20, 60, 40}, Color::white());
+        flag.texture = image(std::string("Flags/") + flags[i] + ".png");
+        flag.raycastTarget = false;
+        auto& label = ui::CreateText(go.transform(), "Name", menus::displayable(names[i]), {80, 0, 136, 80}, 22);
+        label.color = Color::FromBytes(24, 26, 32);
+        label.bold = true;
+        selector.languageButtons.emplace_back(&button);
+        selector.langSprites.push_back(flag.texture);
+    }
+    Button& save = ui::CreateButton(card.transform(), "languageSave", "", {rtl ? 30.0f : 470.0f, 400, 240, 64});
+    if (auto* t = save.transform().Find("languageSave.Label"))
+        if (auto* text = t->gameObject().GetComponent<Text>()) {
+            auto& l = t->gameObject().AddComponent<menus::LocalizedLabel>();
+            l.key = "SAVE";
+            l.uiText = text;
+            l.refresh();
+        }
+    Button& close = ui::CreateButton(card.transform(), "languageClose", "X", {rtl ? 20.0f : 664.0f, 20, 56, 56});
+    selector.saveButton = &save;
+    selector.closeButton = &close;
+    selector.panel = &dim.gameObject();
+    dim.gameObject().SetActive(false);
+}
+
+void buildMenuScene() {
+    const bool rtl = applyStoredLanguage();
+    auto mx = [rtl](float x) { return rtl ? -x : x; };
+    MenuController::langPanelOpen = MenuController::infoPanelOpen = MenuController::savePanelOpen = false;
+    lk::buildBackdrop(10);
+
+    GameObject& root = lk::object("MenuController", nullptr, {0, 0, 0});
+    auto& menu = root.AddComponent<MenuController>();
+    menu.tapSound = &tapSound(root);
+
+    // Top bar: logo, counters, coins, language.
+    lk::plate("TopBar", nullptr, {0, 8.55f, 1}, {35, 2.3f}, lk::kCard, false, -20);
+    GameObject& logo = lk::object("gameLogo", nullptr, {mx(-12.2f), 8.6f, 0});
+    logo.AddComponent<BoxCollider>().setSize({9, 1.8f, 1});
+    lk::text(logo.transform(), "Title", "PITCHFLICK", {0, 0, 0}, 1.25f, lk::kGold);
+
+    GameObject& wins = lk::plate("Status_1", nullptr, {mx(3.6f), 8.6f, 0}, {4.6f, 1.4f}, lk::kSlate, false, 2);
+    lk::sprite(wins.transform(), "Trophy", image("Icons/trophy.png"), {-1.6f, 0, 0}, {1.0f, 1.0f}, 5);
+    menu.winsText = &lk::text(wins.transform(), "winsText", "0", {0.5f, 0, 0}, 0.65f);
+    GameObject& money = lk::plate("Status_2", nullptr, {mx(8.9f), 8.6f, 0}, {5.2f, 1.4f}, lk::kSlate, true, 2);
+    auto& coin = lk::object("Coin", &money.transform(), {-1.8f, 0, 0}).AddComponent<ShapeRenderer>();
+    coin.radius = 0.45f;
+    coin.color = lk::kGold;
+    coin.sortingLayer = 5;
+    menu.moneyText = &lk::text(money.transform(), "moneyText", "0", {0.5f, 0, 0}, 0.65f);
+    GameObject& plus = lk::plate("Btn-02", nullptr, {mx(12.3f), 8.6f, 0}, {1.4f, 1.4f}, lk::kGreen, true, 2);
+    lk::text(plus.transform(), "Plus", "+", {0, 0.05f, 0}, 1.0f);
+    GameObject& lang = lk::plate("languageButton", nullptr, {mx(15.4f), 8.6f, 0}, {2.6f, 1.5f}, lk::kSlate, true, 2);
+    auto& flag = lk::sprite(lang.transform(), "Flag", nullptr, {0, 0, 0}, {1.8f, 1.1f}, 6);
+
+    // The mode tiles, read from the reading side.
+    const std::vector<Tile> tiles{
+        {"gameMode_1", "MODE_CPU", "MODE_CPU_SUB", Color::FromBytes(38, 96, 200)},
+        {"gameMode_2", "MODE_2P", "MODE_2P_SUB", Color::FromBytes(196, 52, 60)},
+        {"gameMode_4", "MODE_CRAZY", "MODE_CRAZY_SUB", Color::FromBytes(128, 60, 190)},
+        {"gameMode_7", "MODE_1V1", "MODE_1V1_SUB", Color::FromBytes(222, 120, 30)},
+        {"gameMode_3", "MODE_LEAGUE", "MODE_LEAGUE_SUB", Color::FromBytes(30, 140, 80)},
+        {"gameMode_6", "MODE_CUP", "MODE_CUP_SUB", Color::FromBytes(176, 130, 20)},
+        {"gameMode_5", "MODE_ONLINE", "MODE_ONLINE_SUB", Color::FromBytes(20, 140, 160)},
+        {"Custom", "MODE_EDITOR", "MODE_EDITOR_SUB", Color::FromBytes(70, 78, 96)},
+    };
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const Tile& t = tiles[i];
+        float x = -12.9f + 8.6f * float(i % 4), y = i < 4 ? 2.7f : -3.5f;
+        GameObject& tile = lk::plate(t.name, nullptr, {mx(x), y, 0}, {8.0f, 5.6f}, t.color, true, 0);
+        auto& band = lk::object("Band", &tile.transform(), {0, -1.55f, 0}).AddComponent<ShapeRenderer>();
+        band.kind = ShapeKind::RoundedRect;
+        band.size = {8.0f, 2.5f};
+        band.cornerRadius = 0.3f;
+        band.color = Color(0, 0, 0, 0.28f);
+        band.sortingLayer = 3;
+        tileIcon(tile.transform(), t.name);
+        lk::localized(tile.transform(), "Title", t.title, {0, -1.05f, 0}, 0.78f);
+        lk::localized(tile.transform(), "Subtitle", t.subtitle, {0, -2.05f, 0}, 0.46f, Color(1, 1, 1, 0.85f), false);
+        if (std::string(t.name) == "gameMode_5") {
+            GameObject& badge = lk::plate("OnlineLogo", &tile.transform(), {2.8f, 2.1f, 0}, {1.6f, 0.8f},
+                                          lk::kGold, true, 20);
+            lk::text(badge.transform(), "Live", "LIVE", {0, 0, 0}, 0.4f, lk::kInk, true, 25);
+        }
+    }
+
+    // Bottom row.
+    struct Bottom { const char* name; const char* key; Color color; float x; };
+    for (Bottom b : {Bottom{"FreeCoinsButton", "FREE_COINS", lk::kGold, -12.9f},
+                     Bottom{"store", "STORE", lk::kBlue, -4.3f}, Bottom{"Btn-01", "SHOP", lk::kSlate, 4.3f},
+                     Bottom{"Btn-03", "QUIT", Color::FromBytes(150, 40, 48), 12.9f}}) {
+        GameObject& go = lk::plate(b.name, nullptr, {mx(b.x), -8.3f, 0}, {8.0f, 1.7f}, b.color, true, 0);
+        bool dark = std::string(b.name) == "FreeCoinsButton";
+        lk::localized(go.transform(), "Label", b.key, {0, 0, 0}, 0.62f, dark ? lk::kInk : Color::white());
+    }
+
+    auto& selector = root.AddComponent<LanguageSelector>();
+    selector.languageButtonFlag = &flag;
+    buildLanguagePanel(selector, rtl);
+    selector.onDirectionChanged = [] { SceneManager::LoadScene(menus::kMenuScene); };
+    menu.languageSelector = &selector;
+    if (MenuServices::buildSoundToggle) MenuServices::buildSoundToggle();
+}
+
+// One entry of a picker list: background, logo and name.
+GameObject& pickerEntry(Transform& parent, bool rtl) {
+    GameObject& go = ui::CreateObject("entry", parent, {0, 0, 440, 54});
+    auto& bg = go.AddComponent<Image>();
+    bg.cornerRadius = 10;
+    auto& button = go.AddComponent<Button>();
+    button.targetGraphic = &bg;
+    auto& logo = ui::CreateImage(go.transform(), "Logo", {rtl ? 386.0f : 8.0f, 5, 44, 44}, Color::white());
+    logo.preserveAspect = true;
+    logo.raycastTarget = false;
+    auto& name = ui::CreateText(go.transform(), "Name", "", {rtl ? 10.0f : 62.0f, 0, 368, 54}, 22,
+                                rtl ? TextAlign::MiddleRight : TextAlign::MiddleLeft);
+    name.color = Color::FromBytes(20, 24, 32);
+    name.bold = true;
+    name.rightToLeft = rtl;
+    auto& entry = go.AddComponent<SelectionButton>();
+    entry.image = &bg;
+    entry.logo = &logo;
+    entry.nameText = &name;
+    button.onClick.AddListener([&entry] { entry.press(); });
+    return go;
+}
+
+SelectionController& buildPicker(int side, bool rtl, ConfigController& config) {
+    Canvas& canvas = ui::CreateCanvas("PickerCanvas" + std::to_string(side), 20);
+    Panel& dim = ui::CreatePanel(canvas.transform(), "p" + std::to_string(side) + "-Picker", {0, 0, 1280, 720});
+    dim.color = Color(0, 0, 0, 0.6f);
+    dim.cornerRadius = 0;
+    Panel& card = ui::CreatePanel(dim.transform(), "PickerCard", {120, 40, 1040, 640});
+    auto& title = ui::CreateText(card.transform(), "PickerTitle", "", {20, 10, 1000, 54}, 30);
+    title.bold = true;
+    auto& tl = title.gameObject().AddComponent<menus::LocalizedLabel>();
+    tl.key = side == 1 ? "PICK_TEAM_1" : "PICK_TEAM_2";
+    tl.uiText = &title;
+    tl.refresh();
+    auto list = [&](const char* name, float x) -> Transform& {
+        ScrollRect& view = ui::CreateScrollView(card.transform(), name, {x, 72, 490, 460});
+        auto& layout = view.content->gameObject().AddComponent<VerticalLayoutGroup>();
+        layout.spacing = 6;
+        layout.fitHeight = true;
+        layout.padding = {8, 16, 8, 8};
+        return view.content->transform();
+    };
+    Transform& leagues = list("Leagues", rtl ? 530.0f : 20.0f);
+    Transform& teams = list("Teams", rtl ? 20.0f : 530.0f);
+
+    GameObject& cardObj = ui::CreateObject("SelectedTeamCard", card.transform(), {20, 552, 700, 72});
+    auto& cardImage = ui::CreateImage(cardObj.transform(), "Logo", {rtl ? 636.0f : 0.0f, 4, 64, 64}, Color::white());
+    cardImage.preserveAspect = true;
+    auto& cardText = ui::CreateText(cardObj.transform(), "Name", "", {rtl ? 0.0f : 80.0f, 0, 620, 72}, 30,
+                                    rtl ? TextAlign::MiddleRight : TextAlign::MiddleLeft);
+    cardText.bold = true;
+    cardText.rightToLeft = rtl;
+    auto& selected = cardObj.AddComponent<SelectedTeam>();
+    selected.image = &cardImage;
+    selected.text = &cardText;
+
+    Button& done = ui::CreateButton(card.transform(), "p" + std::to_string(side) + "-PickerDone", "",
+                                    {800, 562, 220, 56});
+    if (auto* t = done.transform().Find(done.gameObject().name() + ".Label"))
+        if (auto* text = t->gameObject().GetComponent<Text>()) {
+            auto& l = t->gameObject().AddComponent<menus::LocalizedLabel>();
+            l.key = "DONE";
+            l.uiText = text;
+            l.refresh();
+        }
+    done.onClick.AddListener([&config] { config.closePicker(); });
+
+    GameObject& holder = GameObject::Create(side == 1 ? "teamASelection" : "teamBSelection");
+    auto& picker = holder.AddComponent<SelectionController>();
+    picker.leagueSelectionPanel = &leagues;
+    picker.teamSelectionPanel = &teams;
+    picker.buttonTemplate = [rtl](Transform& parent) -> GameObject& { return pickerEntry(parent, rtl); };
+    picker.selectedTeam = &selected;
+    (side == 1 ? config.pickerPanelA : config.pickerPanelB) = &dim.gameObject();
+    dim.gameObject().SetActive(false);
+    return picker;
+}
+
+// Arrows either side of a display.
+void arrowRow(Transform& parent, const std::string& left, const std::string& right, float y, float half) {
+    lk::arrow(left, &parent, {-half, y, 0}, -1);
+    lk::arrow(right, &parent, {half, y, 0}, 1);
+}
+
+void buildSide(int side, float x, ConfigController& config, bool twoPlayers) {
+    const std::string p = "p" + std::to_string(side), l = "l" + std::to_string(side);
+    GameObject& group = lk::object(p + "-TeamSelector", nullptr, {x, 5.7f, -1});
+    lk::plate(p + "-Card", &group.transform(), {0, -2.15f, 0.5f}, {13.0f, 10.2f}, lk::kCard, false, -5);
+    auto& heading = lk::localized(group.transform(), p + "-Heading",
+                                  side == 1 ? "PLAYER_1" : (twoPlayers ? "PLAYER_2" : "CPU"), {0, 2.2f, 0}, 0.8f,
+                                  side == 1 ? Color::FromBytes(110, 170, 255) : Color::FromBytes(255, 120, 120));
+    if (side == 1) config.p1Heading = &heading;
+
+    GameObject& leagueDisplay = lk::object(p + "-LeagueDisplay", &group.transform(), {0, 0.8f, 0});
+    auto& leagueIcon = lk::sprite(leagueDisplay.transform(), "Icon", nullptr, {-3.7f, 0, 0}, {1.0f, 1.0f});
+    auto& leagueName = lk::text(leagueDisplay.transform(), "Name", "", {0.6f, 0, 0}, 0.5f);
+    leagueName.boxWidth = 7.4f;
+    arrowRow(group.transform(), l + "-TBL", l + "-TBR", 0.8f, 5.6f);
+
+    GameObject& teamDisplay = lk::object(p + "-TeamDisplay", &group.transform(), {0, -2.3f, 0});
+    auto& halo = lk::object("Halo", &teamDisplay.transform(), {0, 0, 0}).AddComponent<ShapeRenderer>();
+    halo.radius = 2.0f;
+    halo.color = Color(1, 1, 1, 0.1f);
+    halo.sortingLayer = 8;
+    auto& teamLogo = lk::sprite(teamDisplay.transform(), "Logo", nullptr, {0, 0, 0}, {3.3f, 3.3f});
+    arrowRow(group.transform(), p + "-TBL", p + "-TBR", -2.3f, 5.6f);
+    auto& teamName = lk::text(group.transform(), p + "-TeamName", "", {0, -4.7f, 0}, 0.72f);
+    teamName.boxWidth = 12;
+
+    GameObject& listButton = lk::plate(p + "-List", &group.transform(), {0, -6.2f, 0}, {6.0f, 1.1f}, lk::kBlue, true, 4);
+    lk::localized(listButton.transform(), "Label", "CHOOSE_FROM_LIST", {0, 0, 0}, 0.46f);
+
+    GameObject& formation = lk::plate(p + "-FormationSelector", nullptr, {x, -5.04f, -1}, {13.0f, 2.2f}, lk::kCard,
+                                      false, -5);
+    lk::localized(formation.transform(), "Caption", "FORMATION", {0, 0.5f, 0}, 0.42f, Color(1, 1, 1, 0.7f), false);
+    auto& formationName = lk::text(formation.transform(), "Name", "", {0, -0.3f, 0}, 0.7f, lk::kGold);
+    arrowRow(formation.transform(), p + "-FBL", p + "-FBR", 0, 5.6f);
+
+    ConfigController::Display league{&leagueDisplay, &leagueIcon, &leagueName};
+    ConfigController::Display team{&teamDisplay, &teamLogo, &teamName};
+    if (side == 1) {
+        config.league1 = league;
+        config.team1 = team;
+        config.p1FormationText = &formationName;
+        config.p1TeamSelector = &group;
+        config.p1FormationSelector = &formation;
+    } else {
+        config.league2 = league;
+        config.team2 = team;
+        config.p2FormationText = &formationName;
+        config.offlineOnly.push_back(&group);
+        config.offlineOnly.push_back(&formation);
+    }
+}
+
+void buildConfigScene() {
+    const bool rtl = applyStoredLanguage();
+    lk::buildBackdrop(10);
+    GameObject& root = lk::object("ConfigController", nullptr, {0, 0, 0});
+    auto& config = root.AddComponent<ConfigController>();
+    config.tapSound = &tapSound(root);
+    const bool twoPlayers = PlayerPrefs::GetInt("GameMode", 0) == 1;
+
+    buildSide(1, rtl ? 10.0f : -10.0f, config, twoPlayers);
+    buildSide(2, rtl ? -10.0f : 10.0f, config, twoPlayers);
+
+    // Centre column: duration, pitch, difficulty.
+    GameObject& vs = lk::object("Versus", nullptr, {0, 6.6f, 0});
+    lk::localized(vs.transform(), "Text", "VS", {0, 0, 0}, 1.5f, lk::kGold);
+    config.offlineOnly.push_back(&vs);
+    GameObject& duration = lk::plate("DurationSelector", nullptr, {0, 3.2f, 0}, {6.4f, 2.6f}, lk::kCard, false, -5);
+    lk::localized(duration.transform(), "Caption", "DURATION", {0, 0.6f, 0}, 0.42f, Color(1, 1, 1, 0.7f), false);
+    config.durationText = &lk::text(duration.transform(), "Name", "", {0, -0.35f, 0}, 0.62f, lk::kGold);
+    arrowRow(duration.transform(), "durationBtnLeft", "durationBtnRight", -0.35f, 2.4f);
+    config.offlineOnly.push_back(&duration);
+
+    GameObject& field = lk::plate("FieldSelector", nullptr, {0, -0.5f, 0}, {6.4f, 4.0f}, lk::kCard, false, -5);
+    lk::localized(field.transform(), "Caption", "PITCH", {0, 1.4f, 0}, 0.42f, Color(1, 1, 1, 0.7f), false);
+    config.fieldIcon = &lk::sprite(field.transform(), "fieldIcon", nullptr, {0, -0.35f, 0}, {3.2f, 2.2f});
+    arrowRow(field.transform(), "Field-TBL", "Field-TBR", -0.35f, 2.45f);
+    config.offlineOnly.push_back(&field);
+
+    GameObject& difficulty = lk::plate("DifficultySelector", nullptr, {0, -4.2f, 0}, {6.4f, 2.6f}, lk::kCard, false, -5);
+    lk::localized(difficulty.transform(), "Caption", "DIFFICULTY", {0, 0.6f, 0}, 0.42f, Color(1, 1, 1, 0.7f), false);
+    config.difficultyText = &lk::text(difficulty.transform(), "Name", "", {0, -0.35f, 0}, 0.62f, lk::kGold);
+    arrowRow(difficulty.transform(), "difficultyBtnLeft", "difficultyBtnRight", -0.35f, 2.4f);
+    config.offlineOnly.push_back(&difficulty);
+
+    GameObject& start = lk::plate("Btn-Start", nullptr, {0, -8.4f, 0}, {9.0f, 2.0f}, lk::kGreen, true, 0);
+    lk::localized(start.transform(), "Label", "START", {0, 0, 0}, 0.9f);
+    GameObject& back = lk::plate("Btn-Back", nullptr, {rtl ? 14.2f : -14.2f, -8.4f, 0}, {5.4f, 1.6f}, lk::kSlate, true, 0);
+    lk::localized(back.transform(), "Label", "BACK", {0, 0, 0}, 0.62f);
+
+    config.teamASelectionController = &buildPicker(1, rtl, config);
+    SelectionController& b = buildPicker(2, rtl, config);
+    config.teamBSelectionController = &b;
+    config.offlineOnly.push_back(&b.gameObject());
+}
+
+}  // namespace
+
+void registerMenuScenes() {
+    SceneManager::Register(menus::kFirstScene, buildInitScene);
+    SceneManager::Register(menus::kMenuScene, buildMenuScene);
+    SceneManager::Register(menus::kConfigScene, buildConfigScene);
+}
