@@ -40,7 +40,7 @@ struct LineMask {
     LineMask(int width, int height, float glowUnits)
         : w(width), h(height), sx(width / kPitchWidth), sy(height / kPitchHeight) {
         // Thin previews still get a visible line.
-        halfWidth = std::max(kLineWidth * 0.5f * sx, 0.6f);
+        halfWidth = std::max(kLineWidth * 0.5f * sx, 0.8f);
         glowRadius = glowUnits * sx;
         line.assign(static_cast<std::size_t>(w) * h, 0);
         if (glowRadius > 0) glow.assign(line.size(), 0);

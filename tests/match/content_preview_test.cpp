@@ -69,8 +69,8 @@ TEST(ContentPreview, WritesSceneAndPictures) {
         pf::Screen::setSize(1280, 720);
         auto& camGo = pf::GameObject::Create("Main Camera");
         camGo.setTag("MainCamera");
-        camGo.transform().setPosition({0, 0.2f, -10.5f});
-        camGo.AddComponent<pf::Camera>().orthographicSize = 10.5f;
+        camGo.transform().setPosition({0, 0.3f, -10.5f});
+        camGo.AddComponent<pf::Camera>().orthographicSize = 10.6f;
 
         auto s0 = std::chrono::steady_clock::now();
         match_content::buildStadium();
