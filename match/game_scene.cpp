@@ -188,11 +188,12 @@ void buildStatusPanel(GlobalGameManager& gm, PlayerAI* playerAI, OpponentAI* opp
     panel.SetActive(false);
 }
 
-// The round pause button at the top right of the board.
+// The round pause button at the top right of the board. It stays above the pause page's shade,
+// so it also resumes.
 GameObject& buildPauseButton() {
-    const int layer = match_content::layers::kHud;
+    const int layer = match_content::layers::kBanner + 60;
     GameObject& go = GameObject::Create("PauseBtn");
-    go.transform().setPosition({17.2f, 9.55f, -2});
+    go.transform().setPosition({17.2f, 9.55f, -6});
     auto& disc = go.AddComponent<ShapeRenderer>();
     disc.kind = ShapeKind::Disc;
     disc.radius = 0.95f;

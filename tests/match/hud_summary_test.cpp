@@ -1,0 +1,160 @@
+// The summary after a match, the score board and the result uploader.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "match/game_scene.h"
+#include "match/hud/score_controller.h"
+#include "match/match_scene_names.h"
+#include "match_fixture.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/world_renderers.h"
+
+using namespace pf;
+using G = GlobalGameManager;
+
+namespace {
+
+struct LogLines {
+    std::vector<std::string> lines;
+    static void listen(bool, std::string_view message, void* user) {
+        static_cast<LogLines*>(user)->lines.emplace_back(message);
+    }
+    LogLines() { log::addListener(&listen, this); }
+    ~LogLines() { log::removeListener(&listen, this); }
+    bool has(const std::string& s) const {
+        for (const auto& l : lines)
+            if (l == s) return true;
+        return false;
+    }
+};
+
+class FakeFunctions : public CloudFunctions {
+public:
+    std::vector<std::pair<std::string, nlohmann::json>> calls;
+    Done pending;
+    void call(const std::string& name, const nlohmann::json& data, Done done) override {
+        calls.emplace_back(name, data);
+        pending = std::move(done);
+    }
+};
+
+class HudTest : public MatchTest {
+protected:
+    GlobalGameManager& start(int gameMode) {
+        PlayerPrefs::SetInt("GameMode", gameMode);
+        SceneManager::Register(kGameScene, buildGameScene);
+        SceneManager::LoadScene(kGameScene);
+        frames(3);
+        return *GameObject::FindWithTag("GameController")->GetComponent<GlobalGameManager>();
+    }
+    static std::string text(const std::string& path) {
+        // "Parent/Child": the first child of that name under the named parent.
+        const auto slash = path.find('/');
+        GameObject* parent = GameObject::Find(path.substr(0, slash));
+        if (!parent) return "<no " + path + ">";
+        std::string rest = path.substr(slash + 1);
+        for (Transform* c : parent->transform().children())
+            if (c->gameObject().name() == rest)
+                if (auto* t = c->gameObject().GetComponent<WorldText>()) return t->text;
+        return "<no " + path + ">";
+    }
+    // The numbers of a summary row, left then right.
+    static std::pair<std::string, std::string> row(int index) {
+        GameObject* panel = GameObject::Find("SummaryPanel");
+        std::vector<std::string> values;
+        for (Transform* c : panel->transform().children())
+            if (c->gameObject().name() == "P1Value" || c->gameObject().name() == "P2Value")
+                values.push_back(c->gameObject().GetComponent<WorldText>()->text);
+        return {values.at(2 * index), values.at(2 * index + 1)};
+    }
+};
+
+TEST_F(HudTest, SummaryShowsBothSidesNumbersOnceTheMatchIsOver) {
+    G& gm = start(0);
+    EXPECT_EQ(GameObject::Find("SummaryPanel"), nullptr) << "hidden during play";
+    G::playerGoals = 3;
+    G::opponentGoals = 1;
+    G::playerShoots = 7;
+    G::opponentShoots = 4;
+    G::playerShootToGate = 5;
+    G::opponentShootToGate = 2;
+    G::playerPasses = 9;
+    G::opponentPasses = 6;
+    gm.onEndButton();
+    seconds(1.5f);
+    ASSERT_NE(GameObject::Find("SummaryPanel"), nullptr);
+    // Rows: goals, shots, shots on goal, passes.
+    EXPECT_EQ(row(0), std::make_pair(std::string("3"), std::string("1")));
+    EXPECT_EQ(row(1), std::make_pair(std::string("7"), std::string("4")));
+    EXPECT_EQ(row(2), std::make_pair(std::string("5"), std::string("2")));
+    EXPECT_EQ(row(3), std::make_pair(std::string("9"), std::string("6")));
+}
+
+TEST_F(HudTest, OnlineGuestBoardAndSummaryPutTheHostOnTheLeft) {
+    FakeRoom room;
+    room.master = false;
+    room.roomProps = {{"serverPassCount", 4}, {"clientShootCount", 8}};
+    MatchServices::room = &room;
+    PlayerPrefs::SetString("username", "Guesty");
+    PlayerPrefs::SetString("Player2Name", "Hosty");
+    G& gm = start(3);
+    G::playerGoals = 1;  // the guest's own goals
+    G::opponentGoals = 2;
+    frames(1);
+    EXPECT_EQ(text("ScoreBoard/ScoreA"), "2");
+    EXPECT_EQ(text("ScoreBoard/ScoreB"), "1");
+    EXPECT_EQ(text("Player1Tag/Player1TagName"), "Hosty");
+    EXPECT_EQ(text("Player2Tag/Player2TagName"), "Guesty");
+
+    gm.isGameReady = true;
+    gm.onEndButton();
+    seconds(1.5f);
+    ASSERT_NE(GameObject::Find("SummaryPanel"), nullptr);
+    EXPECT_EQ(row(0), std::make_pair(std::string("2"), std::string("1")));
+    EXPECT_EQ(row(1).second, "8");
+    EXPECT_EQ(row(3).first, "4");
+}
+
+TEST_F(HudTest, OfflineBoardHidesThePlayerTags) {
+    start(0);
+    G::playerGoals = 2;
+    frames(1);
+    EXPECT_EQ(text("ScoreBoard/ScoreA"), "2");
+    EXPECT_EQ(GameObject::Find("Player1Tag"), nullptr);
+    EXPECT_EQ(GameObject::Find("Player2Tag"), nullptr);
+    EXPECT_NE(text("ScoreBoard/TeamAName"), "");
+}
+
+TEST_F(HudTest, ResultUploaderIsOneInstanceAndOnlyWarnsWithoutBackend) {
+    LogLines log;
+    start(0);
+    ScoreController* uploader = ScoreController::instance();
+    ASSERT_NE(uploader, nullptr);
+    SceneManager::LoadScene(kGameScene);  // the next match scene brings its own copy, which removes itself
+    frames(3);
+    EXPECT_EQ(ScoreController::instance(), uploader);
+    ASSERT_TRUE(MatchServices::onMatchOver) << "the removed copy must leave the hook to the live one";
+
+    MatchServices::onMatchOver(false, false, true, true, false, false, 2, 1);
+    EXPECT_TRUE(log.has("Backend functions not initialized"));
+
+    auto functions = std::make_shared<FakeFunctions>();
+    uploader->Init(functions);
+    PlayerPrefs::SetString("userId", "u-7");
+    MatchServices::onMatchOver(true, false, false, false, true, false, 1, 1);
+    ASSERT_EQ(functions->calls.size(), 1u);
+    EXPECT_EQ(functions->calls[0].first, "saveMatch");
+    EXPECT_EQ(functions->calls[0].second,
+              (nlohmann::json{{"userId", "u-7"},
+                              {"match",
+                               {{"multiplayer", true}, {"league", false}, {"singlePlayer", false}, {"win", false},
+                                {"draw", true}, {"lost", false}, {"playerGoals", 1}, {"opponentGoals", 1}}}}));
+    functions->pending(std::nullopt, nlohmann::json{{"message", "ok"}});
+    EXPECT_TRUE(log.has("Match saved successfully: ok"));
+    functions->pending(std::string("denied"), nullptr);
+    EXPECT_TRUE(log.has("Failed to save match: denied"));
+}
+
+}  // namespace
