@@ -6,6 +6,7 @@
 #include "match/content/paint.h"
 #include "platform/render/texture.h"
 #include "platform/render/world_renderers.h"
+#include "platform/text/text_layout.h"
 
 namespace match_content {
 namespace {
@@ -120,6 +121,7 @@ HudFrame buildHudFrame(pf::Transform* parent) {
     const Color ink = Color::white();
     f.teamAName = &addText("TeamAName", t, {-(kTroughInner + kTroughOuter) * 0.5f, kNameY, 0}, 0.5f, ink, layers::kHud, 2);
     f.teamBName = &addText("TeamBName", t, {(kTroughInner + kTroughOuter) * 0.5f, kNameY, 0}, 0.5f, ink, layers::kHud, 2);
+    f.nameWidth = kTroughOuter - kTroughInner + 0.3f;
     f.scoreA = &addText("ScoreA", t, {-kScoreX, kScoreY, 0}, 1.15f, ink, layers::kHud, 2);
     f.scoreB = &addText("ScoreB", t, {kScoreX, kScoreY, 0}, 1.15f, ink, layers::kHud, 2);
     f.clock = &addText("Clock", t, {0, kClockY, 0}, 0.46f, Color::FromBytes(26, 26, 40), layers::kHud, 2);
@@ -154,6 +156,18 @@ HudFrame buildHudFrame(pf::Transform* parent) {
     f.player1Tag = tag("Player1Tag", -1, art.tagA, f.player1Name, f.player1Flag);
     f.player2Tag = tag("Player2Tag", 1, art.tagB, f.player2Name, f.player2Flag);
     return f;
+}
+
+void fitText(pf::WorldText& text, float maxWidth) {
+    if (text.text.empty() || maxWidth <= 0 || text.fontSize <= 0) return;
+    pf::TextStyle style;
+    style.fontSize = text.fontSize * kCanvasPerUnit;
+    style.bold = text.bold;
+    style.wrap = false;
+    // Widths scale with the font size, so any camera agrees; the margin covers the rounding of
+    // the font's pixel size when the text is drawn small.
+    float width = pf::TextLayout::layout(text.text, 0, style, 2.0f)->size().x / kCanvasPerUnit;
+    if (width > maxWidth) text.fontSize *= maxWidth * 0.94f / width;
 }
 
 pf::GameObject& buildTimeBar(pf::Transform* parent, const HudBarSlot& slot, pf::Color color, const std::string& name) {

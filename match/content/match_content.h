@@ -79,8 +79,13 @@ struct HudFrame {
     pf::SpriteRenderer* player2Flag = nullptr;
     // The shot-clock bar troughs under the team names (A left, B right).
     HudBarSlot barA, barB;
+    // Room for a team name, world units; see fitText.
+    float nameWidth = 0;
 };
 HudFrame buildHudFrame(pf::Transform* parent = nullptr);
+
+// Shrinks the text's font (never grows it) so its current string fits `maxWidth` world units.
+void fitText(pf::WorldText& text, float maxWidth);
 
 // Side colours of the shot-clock bars.
 inline constexpr pf::Color kBarColorA{0.25f, 0.72f, 1.0f, 1};

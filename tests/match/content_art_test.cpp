@@ -182,6 +182,31 @@ TEST_F(MatchArtTest, TimeBarShrinksTowardsItsLeftEnd) {
     }
 }
 
+TEST_F(MatchArtTest, LongTeamNamesShrinkToTheirSlot) {
+    match_content::HudFrame hud = match_content::buildHudFrame();
+    const float size = hud.teamAName->fontSize;
+    struct Case {
+        const char* name;
+        bool shrinks;
+    } cases[] = {{"RIVERSIDE", false}, {"INTERNATIONAL ATHLETIC UNITED", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hud.teamAName->fontSize = size;
+        hud.teamAName->text = c.name;
+        match_content::fitText(*hud.teamAName, hud.nameWidth);
+        EXPECT_EQ(hud.teamAName->fontSize < size, c.shrinks);
+        // On screen no letter reaches the gaps beside the slot: before the logo seat and the score block.
+        auto t = frame();
+        const pf::Vector3 centre = hud.teamAName->transform().position();
+        int ink = 0;
+        for (float x : {-0.04f, -0.08f, -0.12f}) {
+            ink += luminance(at(*t, centre.x - hud.nameWidth * 0.5f + x, centre.y)) > 0.95f;
+            ink += luminance(at(*t, centre.x + hud.nameWidth * 0.5f - x, centre.y)) > 0.95f;
+        }
+        EXPECT_EQ(ink, 0);
+    }
+}
+
 TEST(StatusPictures, FiveDistinctBadgesWithClearCorners) {
     auto pictures = match_content::makeStatusPictures();
     ASSERT_EQ(pictures.size(), 5u);

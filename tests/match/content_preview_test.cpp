@@ -80,6 +80,8 @@ TEST(ContentPreview, WritesSceneAndPictures) {
         std::printf("scene art (%s): %.2f ms\n", looks[li].name.c_str(), std::chrono::duration<double, std::milli>(s1 - s0).count());
         hud.teamAName->text = "RIVERSIDE";
         hud.teamBName->text = "HARBOUR CITY";
+        match_content::fitText(*hud.teamAName, hud.nameWidth);
+        match_content::fitText(*hud.teamBName, hud.nameWidth);
         hud.scoreA->text = "2";
         hud.scoreB->text = "1";
         hud.clock->text = "03 : 27";
