@@ -1,0 +1,86 @@
+#include "store/free_coin_controller.h"
+
+#include <chrono>
+#include <string>
+
+#include "platform/core/scene_manager.h"
+#include "platform/physics/collider.h"
+#include "platform/render/world_renderers.h"
+#include "store/coin_manager.h"
+#include "store/store_taps.h"
+
+using namespace pf;
+
+namespace {
+constexpr std::int64_t kBaseTimeUnix = 8 * 3600;  // 1970-01-01 08:00:00 UTC
+}
+
+std::int64_t FreeCoinController::secondsSinceBaseTime() {
+    if (clock) return clock();
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::seconds>(now).count() - kBaseTimeUnix;
+}
+
+void FreeCoinController::Start() {
+    if (touchArea) touchArea->setEnabled(false);
+    touchable_ = false;
+    tapFlag = false;
+    if (offerText)
+        offerText->text = std::to_string(prizeAmount) + " free coin every " + std::to_string(prizeTimeInterval) +
+                          " hours!";
+    timestamp = secondsSinceBaseTime();
+    if (!PlayerPrefs::HasKey(wallet::kLastPlayTimeKey)) {
+        PlayerPrefs::SetInt(wallet::kLastPlayTimeKey, static_cast<std::int32_t>(timestamp));
+    } else if (timestamp - PlayerPrefs::GetInt(wallet::kLastPlayTimeKey, 0) <
+               static_cast<std::int64_t>(prizeTimeInterval) * 3600) {
+        gameObject().SetActive(false);
+        return;
+    } else {
+        PlayerPrefs::SetInt(wallet::kLastPlayTimeKey, static_cast<std::int32_t>(timestamp));
+    }
+    StartRoutine(enableTouchAreaLater());
+}
+
+Routine FreeCoinController::enableTouchAreaLater() {
+    co_await wait(1);
+    if (touchArea) touchArea->setEnabled(true);
+    touchable_ = true;
+}
+
+void FreeCoinController::Update() {
+    if (tapFlag || !touchable_) return;
+    GameObject* hit = store::tappedObject();
+    if (!hit || hit->name() != "FreeCoinsButton") return;
+    tapFlag = true;
+    wallet::setMoney(wallet::money() + prizeAmount);
+    StartRoutine(claim());
+}
+
+Routine FreeCoinController::claim() {
+    co_await wait(1);
+    SceneManager::LoadScene(SceneManager::ActiveSceneName());
+}
+
+FreeCoinController& buildFreeCoinOffer(Vector3 position, Transform* parent) {
+    GameObject& offer = GameObject::Create("FreeCoins", parent);
+    offer.transform().setPosition(position);
+    auto& text = offer.AddComponent<WorldText>();
+    text.fontSize = 0.45f;
+    text.bold = true;
+    text.color = Color::FromBytes(255, 214, 64);
+
+    GameObject& button = GameObject::Create("FreeCoinsButton", &offer.transform());
+    button.transform().setPosition(position + Vector3{0, 0, 0.05f});
+    auto& plate = button.AddComponent<ShapeRenderer>();
+    plate.kind = ShapeKind::RoundedRect;
+    plate.size = {5.2f, 0.9f};
+    plate.cornerRadius = 0.3f;
+    plate.color = Color(0.1f, 0.45f, 0.2f, 0.9f);
+    auto& area = button.AddComponent<BoxCollider>();
+    area.setSize({5.2f, 0.9f, 0.1f});
+
+    auto& c = offer.AddComponent<FreeCoinController>();
+    c.offerText = &text;
+    c.touchArea = &area;
+    return c;
+}

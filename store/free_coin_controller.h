@@ -1,0 +1,40 @@
+#pragma once
+// The free-coin offer of the main menu: every few hours the menu shows it, and a tap on
+// "FreeCoinsButton" adds the prize to the money balance and reloads the menu.
+#include <cstdint>
+#include <functional>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+namespace pf {
+class Collider;
+class WorldText;
+}  // namespace pf
+
+class FreeCoinController : public pf::Component {
+public:
+    // Seconds since 1970-01-01 08:00:00 UTC, the origin of "lastPlayTime". Replaceable for tests.
+    static inline std::function<std::int64_t()> clock;
+    static std::int64_t secondsSinceBaseTime();
+
+    int prizeAmount = 10;
+    int prizeTimeInterval = 6;  // hours
+    std::int64_t timestamp = 0;
+    bool tapFlag = false;
+
+    pf::WorldText* offerText = nullptr;
+    pf::Collider* touchArea = nullptr;  // on "FreeCoinsButton"
+
+    void Start() override;
+    void Update() override;
+
+private:
+    pf::Routine enableTouchAreaLater();
+    pf::Routine claim();
+    bool touchable_ = false;
+};
+
+// The offer as the menu places it: object "FreeCoins" with the text and the touch area
+// "FreeCoinsButton" beneath it, centred on `position` in world units.
+FreeCoinController& buildFreeCoinOffer(pf::Vector3 position, pf::Transform* parent = nullptr);

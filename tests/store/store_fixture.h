@@ -1,0 +1,57 @@
+#pragma once
+// A clean engine and preference store per test, with taps made through the automation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "platform/automation/script_runner.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/prefs/player_prefs.h"
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pf::log::setConsoleEnabled(false);
+        pf::Engine::get().reset();
+        pf::InputEvents::clear();
+        pf::Time::setTimeScale(1);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pf-store-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        pf::PlayerPrefs::ResetForTests(folder_.string());
+    }
+    void TearDown() override {
+        pf::Engine::get().reset();
+        pf::InputEvents::clear();
+        pf::PlayerPrefs::ResetForTests("");
+        std::filesystem::remove_all(folder_);
+        pf::log::setConsoleEnabled(true);
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) pf::Engine::get().runFrame(0.02f);
+    }
+    static void seconds(float s) { frames(static_cast<int>(s / 0.02f + 0.5f)); }
+    // Loads a scene and lets it start.
+    static void load(const std::string& name) {
+        pf::SceneManager::LoadScene(name);
+        frames(2);
+    }
+    // A press and release on the object, two frames.
+    static int tap(const std::string& name) {
+        std::ostringstream out, err;
+        pf::ScriptRunner runner({0.02f, &out, &err});
+        return runner.runLine("tap " + name, 1);
+    }
+
+    std::filesystem::path folder_;
+};

@@ -1,0 +1,127 @@
+// Balances, the free-coin offer of the menu and the coin-pack screen.
+#include <gtest/gtest.h>
+
+#include "platform/camera/camera.h"
+#include "platform/render/world_renderers.h"
+#include "store/coin_manager.h"
+#include "store/free_coin_controller.h"
+#include "store/money_controller.h"
+#include "store_fixture.h"
+
+using namespace pf;
+
+namespace {
+
+TEST_F(StoreTest, CoinBalanceStartsAtZeroAndRemoveDoesNotCheck) {
+    EXPECT_EQ(CoinManager::GetCoin(), 0);
+    CoinManager::AddCoin(10);
+    CoinManager::AddCoin(3);
+    EXPECT_EQ(CoinManager::GetCoin(), 13);
+    CoinManager::RemoveCoin(20);
+    EXPECT_EQ(CoinManager::GetCoin(), -7);
+    CoinManager::SetCoin(5);
+    EXPECT_EQ(PlayerPrefs::GetInt("coin"), 5);
+    EXPECT_EQ(wallet::money(), 0);  // the other balance is untouched
+}
+
+class FreeCoinTest : public StoreTest {
+protected:
+    static constexpr std::int64_t kNow = 1'000'000;
+    void SetUp() override {
+        StoreTest::SetUp();
+        FreeCoinController::clock = [] { return kNow; };
+        SceneManager::Register("FreeCoinMenu-sc", [] {
+            GameObject& cam = GameObject::Create("Main Camera");
+            cam.setTag("MainCamera");
+            cam.transform().setPosition({0, 0, -10});
+            cam.AddComponent<Camera>();
+            buildFreeCoinOffer({0, -2, 0});
+        });
+    }
+    void TearDown() override {
+        FreeCoinController::clock = nullptr;
+        StoreTest::TearDown();
+    }
+    static bool offerShown() {
+        GameObject* offer = GameObject::Find("FreeCoins");
+        return offer && offer->activeSelf();
+    }
+};
+
+TEST_F(FreeCoinTest, FirstVisitShowsTheOfferAndATapPaysOnceThenTheMenuHidesIt) {
+    load("FreeCoinMenu-sc");
+    ASSERT_TRUE(offerShown());
+    EXPECT_EQ(PlayerPrefs::GetInt("lastPlayTime", -1), kNow);
+    auto* c = GameObject::Find("FreeCoins")->GetComponent<FreeCoinController>();
+    EXPECT_EQ(c->offerText->text, "10 free coin every 6 hours!");
+    seconds(1.1f);
+    ASSERT_EQ(tap("FreeCoinsButton"), 0);
+    ASSERT_EQ(tap("FreeCoinsButton"), 0);
+    EXPECT_EQ(wallet::money(), 10);
+    seconds(1.1f);  // the menu reloads
+    EXPECT_FALSE(offerShown());
+    EXPECT_EQ(wallet::money(), 10);
+}
+
+TEST_F(FreeCoinTest, TheIntervalRunsFromWhenTheOfferWasLastShown) {
+    struct Case { std::int64_t ago; bool shown; };
+    for (Case c : {Case{6 * 3600 - 60, false}, Case{6 * 3600, true}, Case{9 * 3600, true}}) {
+        Engine::get().reset();
+        PlayerPrefs::SetInt("lastPlayTime", static_cast<int>(kNow - c.ago));
+        load("FreeCoinMenu-sc");
+        EXPECT_EQ(offerShown(), c.shown) << c.ago;
+        // Shown but left untaken still starts the interval again.
+        EXPECT_EQ(PlayerPrefs::GetInt("lastPlayTime"), c.shown ? kNow : kNow - c.ago) << c.ago;
+    }
+}
+
+TEST_F(FreeCoinTest, TapWithinTheFirstSecondDoesNothing) {
+    load("FreeCoinMenu-sc");
+    seconds(0.5f);
+    tap("FreeCoinsButton");
+    seconds(2);
+    EXPECT_EQ(wallet::money(), 0);
+    EXPECT_TRUE(offerShown());
+}
+
+class CoinPackTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        registerStoreScenes();
+        SceneManager::Register("Menu-sc", [] { GameObject::Create("MenuMarker"); });
+    }
+    static MoneyController& screen() { return *GameObject::Find("MoneyController")->GetComponent<MoneyController>(); }
+};
+
+TEST_F(CoinPackTest, PacksAddToTheMoneyBalanceAndAQuickSecondTapIsIgnored) {
+    wallet::setMoney(40);
+    load(kCoinPackScene);
+    EXPECT_EQ(screen().balanceText->text, "40");
+
+    ASSERT_EQ(tap("coinPack_1"), 0);
+    EXPECT_EQ(wallet::money(), 40);
+    EXPECT_TRUE(screen().canTap);
+
+    ASSERT_EQ(tap("coinPack_2"), 0);
+    ASSERT_EQ(tap("coinPack_2"), 0);  // inside the press animation
+    EXPECT_EQ(wallet::money(), 540);
+    EXPECT_EQ(screen().availableMoney, 540);
+    EXPECT_EQ(screen().balanceText->text, "540");
+    seconds(1.6f);  // reloaded with the new balance
+    EXPECT_EQ(screen().balanceText->text, "540");
+    ASSERT_EQ(tap("coinPack_3"), 0);
+    EXPECT_EQ(wallet::money(), 3040);
+    EXPECT_EQ(CoinManager::GetCoin(), 0);
+}
+
+TEST_F(CoinPackTest, BackGoesToTheMenuAfterASecond) {
+    load(kCoinPackScene);
+    ASSERT_EQ(tap("Btn-Back"), 0);
+    seconds(0.8f);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), kCoinPackScene);
+    seconds(0.4f);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu-sc");
+}
+
+}  // namespace
