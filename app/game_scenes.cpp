@@ -3,6 +3,8 @@
 #include "app/showcase_scene.h"
 #include "match/game_scene.h"
 #include "match/match_scene_names.h"
+#include "match/one_vs_one_scene.h"
+#include "menus/menu_scenes.h"
 #include "platform/core/scene_manager.h"
 
 namespace pitchflick {
@@ -10,8 +12,10 @@ namespace pitchflick {
 void registerGameScenes() {
     pf::SceneManager::Register(kShowcaseScene, buildShowcaseScene);
     pf::SceneManager::Register(kGameScene, buildGameScene);
+    registerOneVsOneScene();
+    registerMenuScenes();
 }
 
-std::string firstSceneName() { return kGameScene; }
+std::string firstSceneName() { return menus::kFirstScene; }
 
 }  // namespace pitchflick

@@ -6,7 +6,9 @@
 #include "app/command_line.h"
 #include "app/game_scenes.h"
 #include "app/platform_setup.h"
+#include "match/match_collaborators.h"
 #include "match/team_dressing.h"
+#include "presentation/sound/mute_manager.h"
 #include "platform/automation/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
 
     pitchflick::registerGameScenes();
     installTeamDressing();
+    MatchServices::reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
     std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;
     if (!SceneManager::Exists(start)) {
         std::cerr << "pitchflick: no scene named " << start << "\n";

@@ -126,7 +126,7 @@ TEST(GameBinaryTest, HeadlessScriptRunsAndReportsFailures) {
     std::string script = dir + ".script";
     {
         std::ofstream(script) << "expect pref GameMode 1\nexpect pref Ratio 0.5\nexpect pref Nick Ali\n"
-                                 "pref set Later int 7\nexpect scene Game-v3-sc\n";
+                                 "pref set Later int 7\nexpect scene Init-sc\n";
     }
     std::string base = std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + dir;
     int ok = std::system((base + " --pref GameMode=1 --pref Ratio=0.5 --pref Nick=Ali --script " + script +
