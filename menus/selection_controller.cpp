@@ -125,6 +125,8 @@ void SelectionController::select(std::int32_t leagueId, std::int32_t teamId) {
     for (auto* b : leagueButtons())
         if (b->leagueId == leagueId) {
             b->onSelectLeague();
+            // The league's own first team, so league and team never come from two leagues.
+            if (auto t = teamButtons(); !t.empty()) t.front()->onSelectTeam();
             break;
         }
     for (auto* b : teamButtons())
