@@ -29,6 +29,8 @@ void logWriteError(std::string_view errorPrefix, std::string_view reason) {
     pf::log::error(std::string(errorPrefix) + std::string(reason));
 }
 
+void clearInterruptedWrites(const std::string& path) { pf::files::removeStaleTemporaries(path); }
+
 bool removeFile(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);

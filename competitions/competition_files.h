@@ -20,10 +20,13 @@ std::string cupPath(int index);
 // Moves a damaged slot file aside and logs an error line naming the slot.
 void setAsideDamaged(const std::string& path, std::string_view kind, int index, std::string_view reason);
 void logWriteError(std::string_view errorPrefix, std::string_view reason);
+// Temporary files left beside `path` by a save that a crash cut short.
+void clearInterruptedWrites(const std::string& path);
 // Writes `root` with references by atomic replace; on failure logs `errorPrefix` + the reason.
 template <class T>
 bool writeSlot(const std::string& path, const T& root, std::string_view errorPrefix) {
     std::string error;
+    clearInterruptedWrites(path);
     if (pf::json::saveRecordFile(path, root, &error)) return true;
     logWriteError(errorPrefix, error);
     return false;

@@ -1,7 +1,6 @@
 #include "competitions/cup.h"
 
 #include <algorithm>
-#include <random>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -23,10 +22,10 @@ std::shared_ptr<Cup>& current() {
 }
 
 // Uniform in [0, bound) without the bias of a plain modulo.
-std::uint32_t uniformBelow(std::mt19937& generator, std::uint32_t bound) {
+std::uint32_t uniformBelow(match_simulation::MatchRandom& generator, std::uint32_t bound) {
     const std::uint32_t threshold = (0u - bound) % bound;
     for (;;) {
-        std::uint32_t x = generator();
+        auto x = static_cast<std::uint32_t>(generator.next() >> 32);
         if (x >= threshold) return x % bound;
     }
 }
@@ -168,7 +167,7 @@ bool Cup::draft() {
 }
 
 void Cup::shuffle() {
-    std::mt19937 generator(Random::NextSeed());
+    match_simulation::MatchRandom generator(Random::NextSeed());
     for (size_t k = teams.size(); k >= 2; --k) {
         size_t r = uniformBelow(generator, static_cast<std::uint32_t>(k));
         std::swap(teams[r], teams[k - 1]);

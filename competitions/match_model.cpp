@@ -22,18 +22,12 @@ int roundHalfToEven(double value) {
     return l % 2 == 0 ? l : l + 1;
 }
 
-double uniform01(std::mt19937& generator) {
-    // 27 + 26 bits; the standard distributions may round up to 1.0 in single precision.
-    std::uint64_t a = generator() >> 5, b = generator() >> 6;
-    return static_cast<double>((a << 26) | b) * 0x1p-53;
-}
-
-std::pair<int, int> drawScore(std::mt19937& generator, std::int32_t strengthA, std::int32_t strengthB,
+std::pair<int, int> drawScore(MatchRandom& generator, std::int32_t strengthA, std::int32_t strengthB,
                               bool drawAllowed) {
     const float p = winShare(strengthA, strengthB);
     for (;;) {
-        double u1 = uniform01(generator);
-        double u2 = uniform01(generator);
+        double u1 = generator.uniform01();
+        double u2 = generator.uniform01();
         int a = roundHalfToEven(u1 * 8 * p);
         int b = roundHalfToEven(u2 * 8 * (1 - p));
         if (a != b || drawAllowed) return {std::max(a, 0), std::max(b, 0)};
@@ -78,7 +72,7 @@ void MatchModel::endMatch(int goalsA, int goalsB, bool saveScore) {
 
 std::pair<int, int> MatchModel::simulateScore(bool drawAllowed) const {
     // Each match owns its generator, seeded from the game's so --seed replays a season.
-    std::mt19937 generator(pf::Random::NextSeed());
+    match_simulation::MatchRandom generator(pf::Random::NextSeed());
     return match_simulation::drawScore(generator, teamA->getStrength(), teamB->getStrength(), drawAllowed);
 }
 

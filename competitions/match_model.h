@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 
@@ -41,15 +40,31 @@ struct MatchModel {
 
 namespace match_simulation {
 
+// The generator one simulated match owns (SplitMix64): a whole season makes hundreds, so
+// it has to be cheap to create, unlike the engine's Mersenne Twister.
+class MatchRandom {
+public:
+    explicit MatchRandom(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [0, 1) with 53 random bits.
+    double uniform01() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+
+private:
+    std::uint64_t state_;
+};
+
 // Chance that the first team does better, 1 / (1 + e^(-(sA - sB) / 10)), in single precision.
 float winShare(std::int32_t strengthA, std::int32_t strengthB);
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int roundHalfToEven(double value);
-// A uniform draw in [0, 1) with 53 random bits.
-double uniform01(std::mt19937& generator);
 // Goals of both sides for two strengths, drawn from `generator` until the result is not
 // level when draws are not allowed.
-std::pair<int, int> drawScore(std::mt19937& generator, std::int32_t strengthA, std::int32_t strengthB,
+std::pair<int, int> drawScore(MatchRandom& generator, std::int32_t strengthA, std::int32_t strengthB,
                               bool drawAllowed);
 
 }  // namespace match_simulation

@@ -28,7 +28,7 @@ TEST(MatchSimulation, KnockoutScoresAreNeverLevelAndStayWithinEightGoals) {
         int a, b;
     } cases[] = {{70, 70}, {95, 40}, {0, 0}, {INT32_MAX, 0}};
     for (auto c : cases) {
-        std::mt19937 generator(7);
+        MatchRandom generator(7);
         int levelWithDraws = 0;
         for (int i = 0; i < 2000; ++i) {
             auto [ga, gb] = drawScore(generator, c.a, c.b, false);
@@ -43,7 +43,7 @@ TEST(MatchSimulation, KnockoutScoresAreNeverLevelAndStayWithinEightGoals) {
 }
 
 TEST(MatchSimulation, StrongerSideScoresMoreOnAverage) {
-    std::mt19937 generator(11);
+    MatchRandom generator(11);
     double a = 0, b = 0;
     const int n = 20000;
     for (int i = 0; i < n; ++i) {
