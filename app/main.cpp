@@ -6,8 +6,10 @@
 #include "app/command_line.h"
 #include "app/game_scenes.h"
 #include "app/platform_setup.h"
+#include "app/sound_toggle.h"
 #include "match/match_collaborators.h"
 #include "match/team_dressing.h"
+#include "menus/menu_services.h"
 #include "presentation/sound/mute_manager.h"
 #include "platform/automation/script_runner.h"
 #include "platform/core/engine.h"
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     pitchflick::registerGameScenes();
     installTeamDressing();
     MatchServices::reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
+    MenuServices::buildSoundToggle = &buildMenuSoundToggle;
     std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;
     if (!SceneManager::Exists(start)) {
         std::cerr << "pitchflick: no scene named " << start << "\n";
