@@ -1,0 +1,113 @@
+#include "match/autoplay.h"
+
+#include <cmath>
+
+#include "match/global_game_manager.h"
+#include "match/player_ai.h"
+#include "match/player_controller.h"
+#include "platform/automation/script_runner.h"
+#include "platform/camera/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+
+using namespace pf;
+using G = GlobalGameManager;
+
+namespace {
+bool gEnabled = false;
+AutoplayDriver* gDriver = nullptr;
+
+class DriverRegistration {
+public:
+    static void attach() {
+        if (gDriver && !gDriver->gameObject().isDestroyed()) return;
+        GameObject& go = GameObject::Create("Autoplay");
+        GameObject::DontDestroyOnLoad(&go);
+        gDriver = &go.AddComponent<AutoplayDriver>();
+    }
+};
+}  // namespace
+
+bool AutoplayDriver::enabled() { return gEnabled; }
+
+void AutoplayDriver::setEnabled(bool on) {
+    gEnabled = on;
+    if (on) DriverRegistration::attach();
+}
+
+Vector3 AutoplayDriver::pullPoint(Vector3 unit, Vector3 ball, float pull) {
+    Vector3 d = ball - unit;
+    d.z = 0;
+    Vector3 dir = d.normalized();
+    if (dir == Vector3{}) dir = {1, 0, 0};
+    return {unit.x - dir.x * pull, unit.y - dir.y * pull, unit.z};
+}
+
+void AutoplayDriver::Update() {
+    if (gDriver != this) gDriver = this;
+    if (!gEnabled || dragging_) return;
+    GameObject* ball = GameObject::FindWithTag("ball");
+    const bool myTurn = G::playersTurn && playerController::canShoot && !G::shootHappened && !G::goalHappened &&
+                        !G::gameIsFinished && Time::timeScale() > 0 && ball && !PlayerAI::playerTeam.empty() &&
+                        GameObject::FindWithTag("GameController");
+    if (!myTurn) {
+        readySince_ = -1;
+        return;
+    }
+    if (readySince_ < 0) readySince_ = Time::time();
+    if (Time::time() - readySince_ < kThinkTime) return;
+
+    // The unit nearest the ball among those on our side of it; else the nearest of all.
+    const Vector3 b = ball->transform().position();
+    GameObject* best = nullptr;
+    float bestScore = 1e9f;
+    for (GameObject* u : PlayerAI::playerTeam) {
+        if (!u || u->isDestroyed() || !u->activeInHierarchy()) continue;
+        const Vector3 p = u->transform().position();
+        float score = Vector3::Distance(p, b) + (p.x < b.x ? 0 : 50);
+        if (score < bestScore) {
+            bestScore = score;
+            best = u;
+        }
+    }
+    if (!best) return;
+    const Vector3 from = best->transform().position();
+    readySince_ = -1;
+    StartRoutine(flick(from, pullPoint(from, b, kPull)));
+}
+
+Routine AutoplayDriver::flick(Vector3 from, Vector3 to) {
+    // The camera is looked up at every step: a scene change may take it away mid-drag.
+    auto screen = [](Vector3 w, Vector2 fallback) {
+        Camera* cam = Camera::main();
+        if (!cam) return fallback;
+        Vector3 s = cam->WorldToScreenPoint(w);
+        return Vector2{s.x, s.y};
+    };
+    if (!Camera::main()) co_return;
+    dragging_ = true;
+    Vector2 last = screen(from, {});
+    InputEvents::pointerMove(last);
+    InputEvents::pointerDown(last);
+    co_await nextFrame();
+    for (int k = 1; k <= kDragFrames; ++k) {
+        last = screen(Vector3::Lerp(from, to, static_cast<float>(k) / kDragFrames), last);
+        InputEvents::pointerMove(last);
+        co_await nextFrame();
+    }
+    InputEvents::pointerUp(last);
+    co_await nextFrame();
+    dragging_ = false;
+}
+
+void installAutoplay(bool enabled) {
+    ScriptRunner::AddCommand("autoplay", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() == 1 && (args[0] == "on" || args[0] == "off")) {
+            AutoplayDriver::setEnabled(args[0] == "on");
+            return "";
+        }
+        return "usage: autoplay on|off";
+    });
+    AutoplayDriver::setEnabled(enabled);
+}

@@ -1,0 +1,81 @@
+// Whole matches against the CPU with side A played by the autoplay driver, and what the end pays.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "match/autoplay.h"
+#include "match/game_scene.h"
+#include "match/match_scene_names.h"
+#include "match_fixture.h"
+#include "platform/automation/script_runner.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/world_renderers.h"
+#include "store/coin_manager.h"
+
+using namespace pf;
+using G = GlobalGameManager;
+
+namespace {
+
+class AutoplayMatchTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        MatchServices::addCoins = [](int n) { CoinManager::AddCoin(n); };
+    }
+    void TearDown() override {
+        AutoplayDriver::setEnabled(false);
+        MatchServices::addCoins = nullptr;
+        MatchTest::TearDown();
+    }
+    GlobalGameManager& start() {
+        PlayerPrefs::SetInt("GameMode", 0);
+        PlayerPrefs::SetInt("GameTime", 0);  // one minute
+        SceneManager::Register(kGameScene, buildGameScene);
+        SceneManager::LoadScene(kGameScene);
+        frames(3);
+        return *GameObject::FindWithTag("GameController")->GetComponent<GlobalGameManager>();
+    }
+};
+
+TEST_F(AutoplayMatchTest, BothSidesPlayAMinuteAndTheEndPaysByTheResult) {
+    installAutoplay(true);
+    GlobalGameManager& gm = start();
+    seconds(62);
+    ASSERT_TRUE(G::gameIsFinished);
+    EXPECT_GT(G::playerShoots + G::playerPasses, 3);  // side A flicked through the pointer
+    EXPECT_GT(G::opponentShoots, 3);
+    const int expected = G::playerGoals > G::opponentGoals ? 10 : G::playerGoals == G::opponentGoals ? 3 : 0;
+    EXPECT_EQ(CoinManager::GetCoin(), expected);
+    EXPECT_EQ(gm.coinText->text, "+" + std::to_string(expected));
+    EXPECT_TRUE(gm.coinPanel->activeSelf());
+}
+
+TEST_F(AutoplayMatchTest, ScriptCommandTurnsTheDriverOffAndOn) {
+    installAutoplay(false);
+    start();
+    std::ostringstream out, err;
+    ScriptRunner runner({0.02f, &out, &err});
+    seconds(3);
+    EXPECT_EQ(G::playerShoots + G::playerPasses, 0);
+    ASSERT_EQ(runner.runLine("autoplay on", 1), 0) << err.str();
+    seconds(2);
+    EXPECT_EQ(G::playerShoots + G::playerPasses, 1);
+    EXPECT_EQ(runner.runLine("autoplay sideways", 2), 1);
+}
+
+TEST_F(AutoplayMatchTest, DepartedOnlineOpponentGivesTheWinWhateverTheScore) {
+    GlobalGameManager& gm = start();
+    gm.isOnline = true;
+    gm.opponentDisconnected = true;
+    int saved[2] = {-1, -1};
+    MatchServices::saveMatchToProfile = [&](bool, bool, int a, int b) { saved[0] = a, saved[1] = b; };
+    G::opponentGoals = 2;
+    gm.manageGameFinishState();
+    MatchServices::saveMatchToProfile = nullptr;
+    EXPECT_EQ(CoinManager::GetCoin(), 15);
+    EXPECT_EQ(saved[0], 0);  // the statistics keep the real score
+    EXPECT_EQ(saved[1], 2);
+}
+
+}  // namespace
