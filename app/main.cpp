@@ -16,6 +16,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/files/data_folder.h"
+#include "platform/l10n/localization.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
 
@@ -82,6 +83,11 @@ int main(int argc, char** argv) {
     PlayerPrefs::Load();
     for (auto& [k, v] : cl.prefs) applyPref(k, v);
     PlayerPrefs::FlushIfDirty();
+
+    // The menu applies the stored language when it opens; a launch straight into another scene
+    // should read the same language.
+    if (const Locale* stored = Localization::FindLocale(PlayerPrefs::GetString("language2", "")))
+        Localization::SetSelectedLocale(*stored);
 
     pitchflick::registerGameScenes();
     installTeamDressing();
