@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A whole headless three-minute match of autoplay (side A) against the CPU, timed as a process,
+# with the wallet and the profile it leaves behind.
+#   bench/match/autoplay_match.sh [path/to/pitchflick]
+set -euo pipefail
+bin="${1:-build/release/app/pitchflick}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cat > "$work/match.script" <<'SCRIPT'
+scene Game-v3-sc
+wait 182
+expect state match /gameIsFinished true
+print state wallet
+print state profile
+print state match
+SCRIPT
+
+start=$(date +%s.%N)
+"$bin" --headless --autoplay --data-dir "$work/data" --seed 7 --pref GameMode=0 --pref GameTime=2 \
+  --script "$work/match.script" 2>/dev/null | tail -3 > "$work/states.json"
+end=$(date +%s.%N)
+
+python3 - "$start" "$end" "$work/states.json" <<'PY'
+import json, sys
+start, end, path = float(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
+wallet, profile, match = [json.loads(line) for line in open(path)]
+wall = end - start
+print(f"wall {wall:.2f} s for a 180 s match: {180 / wall:.0f}x real time (target 300x)")
+print(f"score {match['playerGoals']}-{match['opponentGoals']}, shots A {match['playerShoots']} "
+      f"passes A {match['playerPasses']}, shots B {match['opponentShoots']}")
+print(f"coin {wallet['coin']}, single-player played {profile['singlePlayerTotals']['gamePlayed']}")
+PY
