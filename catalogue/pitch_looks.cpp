@@ -26,9 +26,6 @@ uint32_t hash2(uint32_t x, uint32_t y, uint32_t seed) {
 }
 float hash01(uint32_t x, uint32_t y, uint32_t seed) { return static_cast<float>(hash2(x, y, seed) & 0xffffu) / 65535.0f; }
 
-Color mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 // Line coverage (and an optional soft glow around it) in pixel space, filled by the markings.
 struct LineMask {
     int w, h;
@@ -47,45 +44,64 @@ struct LineMask {
     }
     Vector2 px(Vector2 world) const { return {(world.x - kPitchMinX) * sx, (kPitchMaxY - world.y) * sy}; }
 
-    // Visits the pixels within `reach` of a pixel-space box and hands each its distance.
+    float reach(float radius) const { return std::max(radius, glowRadius) + 1.5f; }
+
+    // Marks one pixel at distance d (pixels) from the middle of a line `radius` wide each side.
+    void plot(int x, int y, float d, float radius) {
+        std::size_t i = static_cast<std::size_t>(y) * w + x;
+        float c = std::clamp(radius + 0.5f - d, 0.0f, 1.0f);
+        line[i] = std::max(line[i], static_cast<uint8_t>(c * 255.0f));
+        if (glowRadius > 0 && d < glowRadius) {
+            float g = 1.0f - d / glowRadius;
+            glow[i] = std::max(glow[i], static_cast<uint8_t>(g * g * 255.0f));
+        }
+    }
+
+    // Visits the pixels within reach of a pixel-space box and hands each its distance (< 0: skip).
     template <class Dist>
     void cover(float x0, float y0, float x1, float y1, float radius, Dist dist) {
-        float reach = std::max(radius, glowRadius) + 1.5f;
-        int ix0 = std::max(0, static_cast<int>(std::floor(x0 - reach))), ix1 = std::min(w - 1, static_cast<int>(std::ceil(x1 + reach)));
-        int iy0 = std::max(0, static_cast<int>(std::floor(y0 - reach))), iy1 = std::min(h - 1, static_cast<int>(std::ceil(y1 + reach)));
+        float r = reach(radius);
+        int ix0 = std::max(0, static_cast<int>(std::floor(x0 - r))), ix1 = std::min(w - 1, static_cast<int>(std::ceil(x1 + r)));
+        int iy0 = std::max(0, static_cast<int>(std::floor(y0 - r))), iy1 = std::min(h - 1, static_cast<int>(std::ceil(y1 + r)));
         for (int y = iy0; y <= iy1; ++y)
             for (int x = ix0; x <= ix1; ++x) {
                 float d = dist(x + 0.5f, y + 0.5f);
-                if (d < 0) continue;
-                std::size_t i = static_cast<std::size_t>(y) * w + x;
-                float c = std::clamp(radius + 0.5f - d, 0.0f, 1.0f);
-                line[i] = std::max(line[i], static_cast<uint8_t>(c * 255.0f));
-                if (glowRadius > 0 && d < glowRadius) {
-                    float g = 1.0f - d / glowRadius;
-                    glow[i] = std::max(glow[i], static_cast<uint8_t>(g * g * 255.0f));
-                }
+                if (d >= 0) plot(x, y, d, radius);
             }
     }
+    // The markings are all along the axes; their distance needs no square root along the line.
     void segment(Vector2 a, Vector2 b) {
-        Vector2 p = px(a), q = px(b), ab = q - p;
-        float len2 = std::max(ab.x * ab.x + ab.y * ab.y, 1e-6f);
-        cover(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), halfWidth,
-              [&](float x, float y) {
-                  float t = std::clamp(((x - p.x) * ab.x + (y - p.y) * ab.y) / len2, 0.0f, 1.0f);
-                  float dx = x - (p.x + ab.x * t), dy = y - (p.y + ab.y * t);
-                  return std::sqrt(dx * dx + dy * dy);
-              });
+        Vector2 p = px(a), q = px(b);
+        float lx = std::min(p.x, q.x), hx = std::max(p.x, q.x), ly = std::min(p.y, q.y), hy = std::max(p.y, q.y);
+        bool horizontal = hy - ly < hx - lx;
+        cover(lx, ly, hx, hy, halfWidth, [&](float x, float y) {
+            float along = horizontal ? std::max({lx - x, 0.0f, x - hx}) : std::max({ly - y, 0.0f, y - hy});
+            float across = horizontal ? std::abs(y - ly) : std::abs(x - lx);
+            return along > 0 ? std::sqrt(along * along + across * across) : across;
+        });
     }
-    // A circle line; `keep` > 0 limits it to the side of x = clipX that `keep` points to.
+    // A circle line; `keep` limits it to the side of x = clipX that it points to (0: whole circle).
+    // Only the band around the circle is visited, not its inside.
     void circle(Vector2 centre, float radius, float clipX = 0, int keep = 0) {
         Vector2 c = px(centre);
-        float r = radius * sx, clip = px({clipX, 0}).x;
-        cover(c.x - r, c.y - r, c.x + r, c.y + r, halfWidth, [&](float x, float y) {
-            if (keep > 0 && x < clip) return -1.0f;
-            if (keep < 0 && x > clip) return -1.0f;
-            float dx = x - c.x, dy = y - c.y;
-            return std::abs(std::sqrt(dx * dx + dy * dy) - r);
-        });
+        float r = radius * sx, clip = px({clipX, 0}).x, rr = reach(halfWidth);
+        float inner = std::max(r - rr, 0.0f), outer = r + rr;
+        int iy0 = std::max(0, static_cast<int>(std::floor(c.y - outer))), iy1 = std::min(h - 1, static_cast<int>(std::ceil(c.y + outer)));
+        for (int y = iy0; y <= iy1; ++y) {
+            float dy = y + 0.5f - c.y;
+            if (std::abs(dy) > outer) continue;
+            float xo = std::sqrt(outer * outer - dy * dy), xi = std::abs(dy) < inner ? std::sqrt(inner * inner - dy * dy) : 0.0f;
+            // Left and right arcs of the band on this row.
+            for (auto [s0, s1] : {std::pair{c.x - xo, c.x - xi}, std::pair{c.x + xi, c.x + xo}}) {
+                int x0 = std::max(0, static_cast<int>(std::floor(s0))), x1 = std::min(w - 1, static_cast<int>(std::ceil(s1)));
+                for (int x = x0; x <= x1; ++x) {
+                    float fx = x + 0.5f;
+                    if ((keep > 0 && fx < clip) || (keep < 0 && fx > clip)) continue;
+                    float dx = fx - c.x;
+                    plot(x, y, std::abs(std::sqrt(dx * dx + dy * dy) - r), halfWidth);
+                }
+            }
+        }
     }
     void spot(Vector2 centre, float radius) {
         Vector2 c = px(centre);
@@ -149,34 +165,38 @@ struct Patches {
 };
 
 // Per-pixel work is kept to table reads and a few multiplies, so all looks are made in a few
-// milliseconds: smooth fields are sampled on a coarse grid and interpolated along each row.
+// milliseconds: smooth fields are sampled on a coarse grid, widened to full rows once, and each
+// pixel row blends the two full rows around it.
 class CoarseField {
 public:
     CoarseField() = default;
     template <class F>
-    CoarseField(int w, int h, F f) : w_(w), cw_((w + kStep - 1) / kStep + 1), ch_((h + kStep - 1) / kStep + 1) {
-        grid_.resize(static_cast<std::size_t>(cw_) * ch_);
+    CoarseField(int w, int h, F f) : w_(w), ch_((h + kStep - 1) / kStep + 1) {
+        const int cw = (w + kStep - 1) / kStep + 1;
+        std::vector<float> grid(static_cast<std::size_t>(cw) * ch_);
         for (int j = 0; j < ch_; ++j)
-            for (int i = 0; i < cw_; ++i)
-                grid_[static_cast<std::size_t>(j) * cw_ + i] = f(std::min(i * kStep, w - 1), std::min(j * kStep, h - 1));
+            for (int i = 0; i < cw; ++i) grid[static_cast<std::size_t>(j) * cw + i] = f(std::min(i * kStep, w - 1), std::min(j * kStep, h - 1));
+        rows_.resize(static_cast<std::size_t>(ch_) * w);
+        for (int j = 0; j < ch_; ++j)
+            for (int x = 0; x < w; ++x) {
+                int i = x / kStep;
+                float t = static_cast<float>(x - i * kStep) / kStep;
+                const float* g = &grid[static_cast<std::size_t>(j) * cw + i];
+                rows_[static_cast<std::size_t>(j) * w + x] = g[0] + (g[1] - g[0]) * t;
+            }
     }
-    // The field along pixel row y, into out[0 .. w).
-    void row(int y, float* out) const {
+    // The full rows either side of pixel row y, and how far y is from the first towards the second.
+    void around(int y, const float*& first, const float*& second, float& t) const {
         int j = std::min(y / kStep, ch_ - 2);
-        float ay = static_cast<float>(y - j * kStep) / kStep;
-        const float* g0 = &grid_[static_cast<std::size_t>(j) * cw_];
-        const float* g1 = g0 + cw_;
-        for (int i = 0; i + 1 < cw_; ++i) {
-            float a = g0[i] + (g1[i] - g0[i]) * ay, b = g0[i + 1] + (g1[i + 1] - g0[i + 1]) * ay;
-            float d = (b - a) / kStep;
-            for (int x = i * kStep, end = std::min(w_, x + kStep); x < end; ++x, a += d) out[x] = a;
-        }
+        t = static_cast<float>(y - j * kStep) / kStep;
+        first = &rows_[static_cast<std::size_t>(j) * w_];
+        second = first + w_;
     }
 
 private:
     static constexpr int kStep = 8;
-    int w_ = 0, cw_ = 0, ch_ = 0;
-    std::vector<float> grid_;
+    int w_ = 0, ch_ = 0;
+    std::vector<float> rows_;
 };
 
 // Fine grain noise, -0.5..0.5, tiled.
@@ -217,10 +237,21 @@ struct Pool {
     }
 };
 
+// Branch-free clamps (|.| is a plain bit operation), so row loops compile to vector code.
+inline float clampTo(float v, float lo, float hi) { return 0.5f * (std::fabs(v - lo) - std::fabs(v - hi) + lo + hi); }
+inline float minOf(float a, float b) { return 0.5f * (a + b - std::fabs(a - b)); }
+
 inline uint32_t pack(float r, float g, float b) {
-    auto byte = [](float v) { return static_cast<uint32_t>(static_cast<int>(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f)); };
+    auto byte = [](float v) { return static_cast<uint32_t>(static_cast<int>(clampTo(v, 0, 1) * 255.0f + 0.5f)); };
     return byte(r) | byte(g) << 8 | byte(b) << 16 | 0xff000000u;
 }
+
+// Rows are worked in runs of this many pixels through small buffers: fixed-length loops without
+// branches, which the compiler turns into vector code.
+constexpr int kRun = 256;
+struct Run {
+    float r[kRun], g[kRun], b[kRun], k[kRun];
+};
 
 // Everything a look needs, prepared once; rows() then fills any band of rows and may run on
 // several threads at once.
@@ -273,40 +304,57 @@ public:
             }
             bright_ = CoarseField(w, h, [&](int x, int y) { return 1 + patches.at((x + 0.5f) / w, (y + 0.5f) / h) * 0.05f; });
             // Tiles one world unit square, counted from the top-left corner.
-            col_.resize(w);
-            row_.resize(h);
-            colEdge_.resize(w);
-            rowEdge_.resize(h);
+            const Color tileA = Color::FromBytes(40, 22, 78), tileB = Color::FromBytes(50, 28, 96);
+            const float grooveWidth = std::max(0.035f * sx_, 0.6f);
+            auto edge = [](float s, float perUnit) { return std::min(s - std::floor(s), std::ceil(s) - s) * perUnit; };
+            std::vector<int> col(w);
+            grooveCol_.resize(w);
             for (int x = 0; x < w; ++x) {
                 float s = (x + 0.5f) / sx_;
-                col_[x] = static_cast<int>(s);
-                colEdge_[x] = std::min(s - std::floor(s), std::ceil(s) - s) * sx_;
+                col[x] = static_cast<int>(s);
+                grooveCol_[x] = std::min(edge(s, sx_) / grooveWidth, 1.0f);
             }
+            row_.resize(h);
+            grooveRow_.resize(h);
             for (int y = 0; y < h; ++y) {
                 float s = (y + 0.5f) / sy_;
                 row_[y] = static_cast<int>(s);
-                rowEdge_[y] = std::min(s - std::floor(s), std::ceil(s) - s) * sy_;
+                grooveRow_[y] = std::min(edge(s, sy_) / grooveWidth, 1.0f);
             }
-            cols_ = col_[w - 1] + 1;
-            int rows = row_[h - 1] + 1;
-            tileShade_.resize(static_cast<std::size_t>(cols_) * rows);
-            sparkle_.resize(tileShade_.size());
-            for (int j = 0; j < rows; ++j)
-                for (int i = 0; i < cols_; ++i) {
-                    tileShade_[static_cast<std::size_t>(j) * cols_ + i] = 1 + hash01(i, j, 5) * 0.12f - 0.06f;
-                    sparkle_[static_cast<std::size_t>(j) * cols_ + i] = hash01(i, j, 9) < 0.06f;
+            const int tileRows = row_[h - 1] + 1, tileCols = col[w - 1] + 1;
+            for (auto& v : tileBase_) v.resize(static_cast<std::size_t>(tileRows) * w);
+            sparkleCols_.resize(tileRows);
+            for (int j = 0; j < tileRows; ++j) {
+                for (int x = 0; x < w; ++x) {
+                    // Each tile has its own faint shade.
+                    float shade = 1 + hash01(col[x], j, 5) * 0.12f - 0.06f;
+                    const Color& c = ((col[x] + j) & 1) ? tileB : tileA;
+                    std::size_t i = static_cast<std::size_t>(j) * w + x;
+                    tileBase_[0][i] = c.r * shade;
+                    tileBase_[1][i] = c.g * shade;
+                    tileBase_[2][i] = c.b * shade;
                 }
+                for (int i = 0; i < tileCols; ++i)
+                    if (hash01(i, j, 9) < 0.06f) sparkleCols_[j].push_back(i);
+            }
         }
     }
 
     void rows(int y0, int y1, uint32_t* out) const {
-        std::vector<float> k(w_);
+        Run run;
         for (int y = y0; y < y1; ++y) {
-            bright_.row(y, k.data());
-            if (look_ == Look::Arcade)
-                arcadeRow(y, k.data(), out + static_cast<std::size_t>(y) * w_);
-            else
-                grassRow(y, k.data(), out + static_cast<std::size_t>(y) * w_);
+            uint32_t* dst = out + static_cast<std::size_t>(y) * w_;
+            const float *first, *second;
+            float t;
+            bright_.around(y, first, second, t);
+            for (int x = 0; x < w_; x += kRun) {
+                int n = std::min(kRun, w_ - x);
+                if (n == kRun)
+                    paintRun<kRun>(y, x, n, first + x, second + x, t, run, dst);
+                else
+                    paintRun<0>(y, x, n, first + x, second + x, t, run, dst);
+            }
+            if (look_ == Look::Arcade) sparkles(y, dst);
         }
     }
 
@@ -315,84 +363,123 @@ private:
         return {kPitchMinX + (x + 0.5f) / w_ * kPitchWidth, kPitchMaxY - (y + 0.5f) / h_ * kPitchHeight};
     }
 
-    void grassRow(int y, const float* k, uint32_t* dst) const {
+    // kN: the run length when known at compile time (0: use n).
+    template <int kN>
+    void paintRun(int y, int x0, int n, const float* __restrict first, const float* __restrict second, float t, Run& run,
+                  uint32_t* dst) const {
+        const int count = kN ? kN : n;
+        float* __restrict k = run.k;
+        for (int i = 0; i < count; ++i) k[i] = first[i] + (second[i] - first[i]) * t;
+        if (look_ == Look::Arcade)
+            arcadeRun<kN>(y, x0, n, run, dst);
+        else
+            grassRun<kN>(y, x0, n, run, dst);
+    }
+
+    template <int kN>
+    void grassRun(int y, int x0, int n, Run& run, uint32_t* dst) const {
+        const int count = kN ? kN : n;
         const bool night = look_ == Look::Night;
         const Color dark = night ? Color::FromBytes(26, 76, 42) : Color::FromBytes(58, 132, 50);
         const Color light = night ? Color::FromBytes(36, 98, 54) : Color::FromBytes(76, 156, 60);
-        const Color lineColour = night ? Color::FromBytes(226, 236, 246) : Color::FromBytes(246, 250, 240);
-        const float lineAlpha = night ? 0.86f : 0.93f;
+        const Color line = night ? Color::FromBytes(226, 236, 246) : Color::FromBytes(246, 250, 240);
+        const float alpha = (night ? 0.86f : 0.93f) / 255.0f;
         const Color step{light.r - dark.r, light.g - dark.g, light.b - dark.b};
-        const float bandK = 0.88f + 0.12f * band_[y];
-        const float* grainRow = &grain()[static_cast<std::size_t>(y & 255) * 256];
-        const uint8_t* lines = &mask_.line[static_cast<std::size_t>(y) * w_];
-        for (int x = 0; x < w_; ++x) {
-            float sw = stripe_[x] * bandK;
-            float kk = k[x] + grainRow[x & 255] * grainAmount_;
-            float r = (dark.r + step.r * sw) * kk, g = (dark.g + step.g * sw) * kk, b = (dark.b + step.b * sw) * kk;
-            if (night) b += 0.03f * (1 - kk);  // cool shadows
-            if (lines[x]) {
-                float a = lines[x] * (lineAlpha / 255.0f);
-                float lk = night ? std::clamp(0.3f + 0.6f * kk, 0.45f, 1.08f) : 1.0f;
-                r += (lineColour.r * lk - r) * a;
-                g += (lineColour.g * lk - g) * a;
-                b += (lineColour.b * lk - b) * a;
-            }
-            dst[x] = pack(r, g, b);
+        const float bandK = 0.88f + 0.12f * band_[y], amount = grainAmount_;
+        const float* __restrict grainRow = &grain()[static_cast<std::size_t>(y & 255) * 256];
+        const float* __restrict stripe = stripe_.data() + x0;
+        const uint8_t* __restrict lines = mask_.line.data() + static_cast<std::size_t>(y) * w_ + x0;
+        float* __restrict r = run.r;
+        float* __restrict g = run.g;
+        float* __restrict b = run.b;
+        float* __restrict k = run.k;
+        for (int i = 0; i < count; ++i) {
+            float sw = stripe[i] * bandK;
+            float kk = k[i] + grainRow[i] * amount;  // runs start on multiples of the 256-wide grain tile
+            r[i] = (dark.r + step.r * sw) * kk;
+            g[i] = (dark.g + step.g * sw) * kk;
+            b[i] = (dark.b + step.b * sw) * kk;
+            k[i] = kk;
         }
+        if (night)
+            for (int i = 0; i < count; ++i) {
+                b[i] += 0.03f * (1 - k[i]);             // cool shadows
+                k[i] = clampTo(0.3f + 0.6f * k[i], 0.45f, 1.08f);  // the lines dim with the light
+            }
+        else
+            for (int i = 0; i < count; ++i) k[i] = 1;
+        for (int i = 0; i < count; ++i) {
+            float a = lines[i] * alpha;
+            r[i] += (line.r * k[i] - r[i]) * a;
+            g[i] += (line.g * k[i] - g[i]) * a;
+            b[i] += (line.b * k[i] - b[i]) * a;
+        }
+        for (int i = 0; i < count; ++i) dst[x0 + i] = pack(r[i], g[i], b[i]);
     }
 
-    // Neon tiles: a checker of violets lit by the pools, grooves between tiles, a few sparkles,
-    // and glowing tube lines.
-    void arcadeRow(int y, const float* k, uint32_t* dst) const {
-        const Color tileA = Color::FromBytes(40, 22, 78), tileB = Color::FromBytes(50, 28, 96);
+    // Neon tiles: a checker of violets lit by the pools, grooves between tiles, and glowing tube
+    // lines; the sparkles are added afterwards.
+    template <int kN>
+    void arcadeRun(int y, int x0, int n, Run& run, uint32_t* dst) const {
+        const int count = kN ? kN : n;
         const Color groove = Color::FromBytes(24, 12, 48);
-        const Color neon = Color::FromBytes(120, 240, 255), glowColour = Color::FromBytes(70, 200, 255);
+        const Color neon = Color::FromBytes(120, 240, 255), glow = Color::FromBytes(70, 200, 255);
         const Color tint[3] = {Color::FromBytes(255, 70, 190), Color::FromBytes(40, 180, 255), Color::FromBytes(255, 140, 40)};
-        const float grooveWidth = std::max(0.035f * sx_, 0.6f);
-        const float wy[3] = {poolY_[0][y], poolY_[1][y], poolY_[2][y]};
-        const std::size_t rowBase = static_cast<std::size_t>(y) * w_;
-        const std::size_t tileRow = static_cast<std::size_t>(row_[y]) * cols_;
-        for (int x = 0; x < w_; ++x) {
-            const std::size_t i = rowBase + x, tile = tileRow + col_[x];
-            const Color& c = ((col_[x] + row_[y]) & 1) ? tileB : tileA;
-            float kk = tileShade_[tile] * k[x];
-            float r = c.r * kk, g = c.g * kk, b = c.b * kk;
-            float e = std::min(colEdge_[x], rowEdge_[y]);
-            if (e < grooveWidth) {
-                float t = e / grooveWidth;
-                r = groove.r + (r - groove.r) * t;
-                g = groove.g + (g - groove.g) * t;
-                b = groove.b + (b - groove.b) * t;
+        const std::size_t tileRow = static_cast<std::size_t>(row_[y]) * w_ + x0, pixel = static_cast<std::size_t>(y) * w_ + x0;
+        const float* __restrict baseR = tileBase_[0].data() + tileRow;
+        const float* __restrict baseG = tileBase_[1].data() + tileRow;
+        const float* __restrict baseB = tileBase_[2].data() + tileRow;
+        const float* __restrict grooveCol = grooveCol_.data() + x0;
+        const float* __restrict p0 = poolX_[0].data() + x0;
+        const float* __restrict p1 = poolX_[1].data() + x0;
+        const float* __restrict p2 = poolX_[2].data() + x0;
+        const uint8_t* __restrict glows = mask_.glow.data() + pixel;
+        const uint8_t* __restrict lines = mask_.line.data() + pixel;
+        const float grooveRow = grooveRow_[y];
+        const float w0 = poolY_[0][y], w1 = poolY_[1][y], w2 = poolY_[2][y];
+        float* __restrict r = run.r;
+        float* __restrict g = run.g;
+        float* __restrict b = run.b;
+        const float* __restrict k = run.k;
+        for (int i = 0; i < count; ++i) {
+            float t = minOf(grooveCol[i], grooveRow);
+            float q0 = w0 * p0[i], q1 = w1 * p1[i], q2 = w2 * p2[i];
+            r[i] = groove.r + (baseR[i] * k[i] - groove.r) * t + tint[0].r * q0 + tint[1].r * q1 + tint[2].r * q2;
+            g[i] = groove.g + (baseG[i] * k[i] - groove.g) * t + tint[0].g * q0 + tint[1].g * q1 + tint[2].g * q2;
+            b[i] = groove.b + (baseB[i] * k[i] - groove.b) * t + tint[0].b * q0 + tint[1].b * q1 + tint[2].b * q2;
+        }
+        for (int i = 0; i < count; ++i) {
+            float gl = glows[i] * (0.55f / 255.0f);
+            r[i] += (glow.r - r[i]) * gl;
+            g[i] += (glow.g - g[i]) * gl;
+            b[i] += (glow.b - b[i]) * gl;
+            // A white-hot core inside the neon tube.
+            float a = lines[i] * (1.0f / 255.0f), hot = a * a * 0.6f;
+            r[i] += (neon.r + (1 - neon.r) * hot - r[i]) * a;
+            g[i] += (neon.g + (1 - neon.g) * hot - g[i]) * a;
+            b[i] += (neon.b + (1 - neon.b) * hot - b[i]) * a;
+        }
+        for (int i = 0; i < count; ++i) dst[x0 + i] = pack(r[i], g[i], b[i]);
+    }
+
+    // Four-pointed sparkles in the middle of a few tiles, lightening what is already there.
+    void sparkles(int y, uint32_t* dst) const {
+        const float cy = (row_[y] + 0.5f) * sy_, dy = std::abs(y + 0.5f - cy), reach = 0.12f * sx_;
+        if (dy * 0.25f >= reach) return;
+        for (int c : sparkleCols_[row_[y]]) {
+            float cx = (c + 0.5f) * sx_;
+            int x0 = std::max(0, static_cast<int>(cx - 4 * reach)), x1 = std::min(w_ - 1, static_cast<int>(cx + 4 * reach));
+            for (int x = x0; x <= x1; ++x) {
+                float dx = std::abs(x + 0.5f - cx);
+                float star = std::max(0.0f, 1 - (dx * dy * 0.9f + (dx + dy) * 0.25f) / reach);
+                if (star <= 0) continue;
+                uint32_t p = dst[x];
+                auto add = [&](int shift, float amount) {
+                    float v = static_cast<float>((p >> shift) & 0xff) / 255.0f + star * amount;
+                    return static_cast<uint32_t>(static_cast<int>(clampTo(v, 0, 1) * 255.0f + 0.5f)) << shift;
+                };
+                dst[x] = add(0, 0.55f) | add(8, 0.5f) | add(16, 0.6f) | 0xff000000u;
             }
-            for (int p = 0; p < 3; ++p) {
-                float wgt = wy[p] * poolX_[p][x];
-                r += tint[p].r * wgt;
-                g += tint[p].g * wgt;
-                b += tint[p].b * wgt;
-            }
-            if (sparkle_[tile]) {
-                float cx = (col_[x] + 0.5f) * sx_, cy = (row_[y] + 0.5f) * sy_;
-                float dx = std::abs(x + 0.5f - cx), dy = std::abs(y + 0.5f - cy);
-                float star = std::max(0.0f, 1 - (dx * dy * 0.9f + (dx + dy) * 0.25f) / (0.12f * sx_));
-                r += star * 0.55f;
-                g += star * 0.5f;
-                b += star * 0.6f;
-            }
-            if (mask_.glow[i]) {
-                float gl = mask_.glow[i] * (0.55f / 255.0f);
-                r += (glowColour.r - r) * gl;
-                g += (glowColour.g - g) * gl;
-                b += (glowColour.b - b) * gl;
-            }
-            if (mask_.line[i]) {
-                // A white-hot core inside the neon tube.
-                float a = mask_.line[i] * (1.0f / 255.0f);
-                Color tube = mix(neon, Color::white(), a * a * 0.6f);
-                r += (tube.r - r) * a;
-                g += (tube.g - g) * a;
-                b += (tube.b - b) * a;
-            }
-            dst[x] = pack(r, g, b);
         }
     }
 
@@ -403,10 +490,10 @@ private:
     CoarseField bright_;
     std::vector<float> stripe_, band_;
     std::vector<float> poolX_[3], poolY_[3];
-    std::vector<int> col_, row_;
-    std::vector<float> colEdge_, rowEdge_, tileShade_;
-    std::vector<uint8_t> sparkle_;
-    int cols_ = 0;
+    std::vector<int> row_;                 // tile row of each pixel row
+    std::vector<float> tileBase_[3];       // shaded tile colour, per tile row and pixel column
+    std::vector<float> grooveCol_, grooveRow_;  // 0 in a groove between tiles, 1 clear of it
+    std::vector<std::vector<int>> sparkleCols_;  // per tile row
 };
 
 // One picture, its rows split over `bands` threads.
