@@ -21,15 +21,6 @@ float hash01(uint32_t x, uint32_t y, uint32_t seed) {
     return static_cast<float>(h & 0xffffu) / 65535.0f;
 }
 
-float sdCircle(Vector2 p, Vector2 c, float r) { return (p - c).magnitude() - r; }
-
-float sdRoundedRect(Vector2 p, Vector2 centre, Vector2 half, float radius) {
-    radius = std::min({radius, half.x, half.y});
-    float qx = std::abs(p.x - centre.x) - half.x + radius, qy = std::abs(p.y - centre.y) - half.y + radius;
-    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-
 float sdSegment(Vector2 p, Vector2 a, Vector2 b, float halfWidth) {
     Vector2 pa = p - a, ba = b - a;
     float t = std::clamp(dot(pa, ba) / std::max(dot(ba, ba), 1e-6f), 0.0f, 1.0f);
@@ -66,6 +57,17 @@ std::vector<Vector2> rotatedRect(Vector2 c, Vector2 half, float deg) {
     for (Vector2 q : {Vector2{-half.x, -half.y}, Vector2{half.x, -half.y}, Vector2{half.x, half.y}, Vector2{-half.x, half.y}})
         pts.push_back({c.x + q.x * co - q.y * s, c.y + q.x * s + q.y * co});
     return pts;
+}
+
+void Painter::blendOver(uint8_t* px, Color c, float sa) {
+    float da = px[3] * (1.0f / 255.0f);
+    float keep = da * (1 - sa), oa = sa + keep;
+    float inv = 1.0f / oa;
+    auto channel = [&](int i, float src) { px[i] = toByte((std::clamp(src, 0.0f, 1.0f) * sa + px[i] * (1.0f / 255.0f) * keep) * inv); };
+    channel(0, c.r);
+    channel(1, c.g);
+    channel(2, c.b);
+    px[3] = toByte(oa);
 }
 
 TextMask Painter::textMask(const std::string& text, int pixelSize, bool bold) {

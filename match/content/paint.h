@@ -22,8 +22,13 @@ struct Box {
 };
 
 // Signed distances in pixels (negative inside).
-float sdCircle(Vector2 p, Vector2 c, float r);
-float sdRoundedRect(Vector2 p, Vector2 centre, Vector2 half, float radius);
+inline float sdCircle(Vector2 p, Vector2 c, float r) { return (p - c).magnitude() - r; }
+inline float sdRoundedRect(Vector2 p, Vector2 centre, Vector2 half, float radius) {
+    radius = std::min({radius, half.x, half.y});
+    float qx = std::abs(p.x - centre.x) - half.x + radius, qy = std::abs(p.y - centre.y) - half.y + radius;
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
 float sdSegment(Vector2 p, Vector2 a, Vector2 b, float halfWidth);
 float sdPolygon(Vector2 p, const std::vector<Vector2>& pts);
 // A five-pointed star, point up; `inner` is the inner radius as a fraction of the outer.
@@ -146,27 +151,18 @@ public:
         float sa = std::clamp(c.a * coverage, 0.0f, 1.0f);
         if (sa <= 0) return;
         uint8_t* px = t_.data() + (static_cast<std::size_t>(y) * t_.width() + x) * 4;
-        if (sa >= 1) {  // opaque: nothing of the old pixel shows
-            px[0] = static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
-            px[1] = static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
-            px[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
-            px[3] = 255;
-            return;
-        }
-        float da = px[3] * (1.0f / 255.0f);
-        float keep = da * (1 - sa), oa = sa + keep;
-        float inv = 1.0f / oa;
-        auto channel = [&](int i, float src) {
-            float v = (std::clamp(src, 0.0f, 1.0f) * sa + px[i] * (1.0f / 255.0f) * keep) * inv;
-            px[i] = static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-        };
-        channel(0, c.r);
-        channel(1, c.g);
-        channel(2, c.b);
-        px[3] = static_cast<uint8_t>(std::clamp(oa, 0.0f, 1.0f) * 255.0f + 0.5f);
+        if (sa < 1) return blendOver(px, c, sa);
+        // Opaque: nothing of the old pixel shows.
+        px[0] = toByte(c.r);
+        px[1] = toByte(c.g);
+        px[2] = toByte(c.b);
+        px[3] = 255;
     }
 
 private:
+    static uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+    static void blendOver(uint8_t* px, Color c, float sa);
+
     pf::Texture& t_;
 };
 

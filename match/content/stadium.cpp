@@ -138,10 +138,13 @@ std::shared_ptr<pf::Texture> makeNet() {
            gradient({0, 0}, withAlpha(Color::FromBytes(6, 16, 10), 0.35f), {fw, 0}, withAlpha(Color::FromBytes(6, 16, 10), 0.6f)));
     // Diamond mesh; the net sags, so the cells stretch a little towards the middle.
     float cell = 0.2f * kArtPerUnit;
+    std::vector<float> sagX(w), sagY(h);
+    for (int x = 0; x < w; ++x) sagX[x] = 0.25f * std::sin((x + 0.5f) / fw * 3.14159f);
+    for (int y = 0; y < h; ++y) sagY[y] = std::sin((y + 0.5f) / fh * 3.14159f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float u = (x + 0.5f) / fw, v = (y + 0.5f) / fh;
-            float sag = 1.0f + 0.25f * std::sin(u * 3.14159f) * std::sin(v * 3.14159f);
+            float u = (x + 0.5f) / fw;
+            float sag = 1.0f + sagX[x] * sagY[y];
             float a = (x + y) / (cell * sag), b = (x - y) / (cell * sag);
             float da = std::abs(a - std::round(a)) * cell, db = std::abs(b - std::round(b)) * cell;
             float d = std::min(da, db);
