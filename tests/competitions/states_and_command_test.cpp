@@ -54,8 +54,8 @@ TEST_F(CompetitionTest, SimulateCommandRefusesBadArguments) {
         EXPECT_EQ(runCompetitionSimulation(args), 2) << ::testing::PrintToString(args);
         EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "data") ||
-                !std::filesystem::exists(dataFile("league-0.json")));
+    EXPECT_FALSE(std::filesystem::exists(dataFile("league-0.json")));
+    EXPECT_FALSE(std::filesystem::exists(dataFile("cup-0.json")));
 }
 
 TEST_F(CompetitionTest, SimulateCommandPlaysAWholeSeasonAndCupAndLeavesTheFinalFiles) {
