@@ -215,8 +215,7 @@ pf::GameObject& buildStadium(pf::Transform* parent) {
 
     // Stands: each texture has its back at the top, so each is turned to face the pitch.
     float standGap = 0.08f;
-    auto& top = addSprite("StandTop", t, {0, kApronMaxY + kBoardDepth + standGap + 3.15f * 0.5f, z}, art.standTop, {39, 3.15f}, layers::kStands);
-    (void)top;
+    addSprite("StandTop", t, {0, kApronMaxY + kBoardDepth + standGap + 3.15f * 0.5f, z}, art.standTop, {39, 3.15f}, layers::kStands);
     auto& bottom = addSprite("StandBottom", t, {0, kApronMinY - kBoardDepth - standGap - 1.0f, z}, art.standBottom, {39, 2.0f}, layers::kStands);
     turn(bottom, 180);
     float sideY = (kApronMinY - kBoardDepth + kApronMaxY + kBoardDepth) * 0.5f;
@@ -301,11 +300,9 @@ pf::GameObject& buildPitchSurface(const FieldObject& look, pf::Transform* parent
     s.pivot = {0, 0};
     s.sortingLayer = layers::kPitch;
     // The ground between the touch lines and the boards continues the look's surface.
-    auto& apron = addSprite("PitchApron", &go.transform(),
-                            {(kApronMinX + kApronMaxX) * 0.5f - kPitchMinX, (kApronMinY + kApronMaxY) * 0.5f - kPitchMinY, 0.1f},
-                            whiteTexture(), {kApronMaxX - kApronMinX, kApronMaxY - kApronMinY}, layers::kApron, 0,
-                            pitchSurroundColor(look));
-    (void)apron;
+    addSprite("PitchApron", &go.transform(),
+              {(kApronMinX + kApronMaxX) * 0.5f - kPitchMinX, (kApronMinY + kApronMaxY) * 0.5f - kPitchMinY, 0.1f},
+              whiteTexture(), {kApronMaxX - kApronMinX, kApronMaxY - kApronMinY}, layers::kApron, 0, pitchSurroundColor(look));
     return go;
 }
 
