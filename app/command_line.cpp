@@ -18,6 +18,10 @@ const char* usageText() {
            "  --pref KEY=VALUE      write a preference before the first frame (repeatable);\n"
            "                        an integer VALUE is stored as int, a decimal as float,\n"
            "                        anything else as a string\n"
+           "  --autoplay            side A is played by the computer, through the pointer\n"
+           "  --simulate league LEAGUE_ID TEAM_ID [--slot N]\n"
+           "  --simulate cup CUP_ID TEAM_ID [--slot N]\n"
+           "                        play a whole season or cup by simulation, print the result\n"
            "  --help, --version\n";
 }
 
@@ -36,6 +40,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
         if (a == "--headless") c.headless = true;
         else if (a == "--help" || a == "-h") c.help = true;
         else if (a == "--version") c.version = true;
+        else if (a == "--autoplay") c.autoplay = true;
+        else if (a == "--simulate") {
+            // KIND ID TEAM_ID: the three words that follow belong to it.
+            for (int k = 0; k < 3; ++k) c.simulate.push_back(need(i, argc, argv));
+        } else if (a == "--slot") {
+            c.slot = need(i, argc, argv);
+        }
         else if (a == "--data-dir") c.dataDir = need(i, argc, argv);
         else if (a == "--script") c.script = need(i, argc, argv);
         else if (a == "--scene") c.scene = need(i, argc, argv);
@@ -68,6 +79,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
         }
     }
     if (!c.script.empty() && !c.headless) throw std::invalid_argument("--script runs with --headless");
+    if (!c.slot.empty()) {
+        if (c.simulate.empty()) throw std::invalid_argument("--slot goes with --simulate");
+        c.simulate.push_back("--slot");
+        c.simulate.push_back(c.slot);
+    }
     return c;
 }
 

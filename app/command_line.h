@@ -11,6 +11,10 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool version = false;
+    bool autoplay = false;
+    // --simulate: the words after it (and "--slot N" when given).
+    std::vector<std::string> simulate;
+    std::string slot;
     std::string dataDir;
     std::optional<unsigned long long> seed;
     float fixedDt = 1.0f / 60.0f;

@@ -6,11 +6,8 @@
 #include "app/command_line.h"
 #include "app/game_scenes.h"
 #include "app/platform_setup.h"
-#include "app/sound_toggle.h"
-#include "match/match_collaborators.h"
-#include "match/team_dressing.h"
-#include "menus/menu_services.h"
-#include "presentation/sound/mute_manager.h"
+#include "app/service_wiring.h"
+#include "competitions/simulate_command.h"
 #include "platform/automation/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -90,9 +87,14 @@ int main(int argc, char** argv) {
         Localization::SetSelectedLocale(*stored);
 
     pitchflick::registerGameScenes();
-    installTeamDressing();
-    MatchServices::reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
-    MenuServices::buildSoundToggle = &buildMenuSoundToggle;
+    pitchflick::wireServices(cl.autoplay);
+    if (!cl.simulate.empty()) {
+        int code = runCompetitionSimulation(cl.simulate);
+        PlayerPrefs::FlushIfDirty();
+        Engine::get().reset();
+        return code;
+    }
+
     std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;
     if (!SceneManager::Exists(start)) {
         std::cerr << "pitchflick: no scene named " << start << "\n";

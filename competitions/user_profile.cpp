@@ -19,19 +19,25 @@ UserProfile& UserProfile::getInstance() {
 
 std::optional<UserProfile> UserProfile::LoadData() { return json::loadRecordFile<UserProfile>(filePath()); }
 
-void UserProfile::loadInstance() {
-    std::optional<UserProfile> loaded;
+namespace {
+// The stored profile, or none when there is no file or it is damaged (then it is moved aside).
+std::optional<UserProfile> readStoredProfile() {
     try {
-        loaded = LoadData();
+        return UserProfile::LoadData();
     } catch (const std::exception& e) {
         // Keep the damaged file for inspection rather than overwriting it.
         std::string moveError;
-        if (auto moved = files::moveAside(filePath(), &moveError))
+        if (auto moved = files::moveAside(UserProfile::filePath(), &moveError))
             log::errorf("Error loading user profile: {} (moved to {})", e.what(), *moved);
         else
             log::errorf("Error loading user profile: {} ({})", e.what(), moveError);
+        return std::nullopt;
     }
-    if (loaded) {
+}
+}  // namespace
+
+void UserProfile::loadInstance() {
+    if (std::optional<UserProfile> loaded = readStoredProfile()) {
         instance_ = std::make_unique<UserProfile>(std::move(*loaded));
         return;
     }

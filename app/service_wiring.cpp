@@ -1,0 +1,43 @@
+#include "app/service_wiring.h"
+
+#include <stdexcept>
+
+#include "app/sound_toggle.h"
+#include "competitions/competition_states.h"
+#include "competitions/cup.h"
+#include "competitions/league.h"
+#include "match/autoplay.h"
+#include "match/match_collaborators.h"
+#include "match/store_hooks.h"
+#include "match/team_dressing.h"
+#include "menus/menu_services.h"
+#include "platform/log/log.h"
+#include "presentation/sound/mute_manager.h"
+#include "store/money_controller.h"
+
+namespace pitchflick {
+
+void wireServices(bool autoplay) {
+    registerStoreScenes();
+    installTeamDressing();
+    connectStoreToMatch();
+    installAutoplay(autoplay);
+    registerCompetitionStates();
+
+    MatchServices::reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
+    MenuServices::buildSoundToggle = &buildMenuSoundToggle;
+
+    // A finished league or cup match goes into the running competition.
+    MatchServices::leagueMatchOver = [](int a, int b) {
+        if (auto league = League::getInstance()) league->onPlayerMatchOver(a, b);
+    };
+    MatchServices::cupMatchOver = [](int a, int b) {
+        try {
+            if (auto cup = Cup::getInstance()) cup->onPlayerMatchOver(a, b);
+        } catch (const std::invalid_argument& e) {
+            pf::log::errorf("Error recording the cup match: {}", e.what());
+        }
+    };
+}
+
+}  // namespace pitchflick
