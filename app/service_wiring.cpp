@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/sound_toggle.h"
+#include "app/menu_extras.h"
 #include "competitions/competition_states.h"
 #include "competitions/cup.h"
 #include "competitions/league.h"
@@ -25,7 +25,7 @@ void wireServices(bool autoplay) {
     registerCompetitionStates();
 
     MatchServices::reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
-    MenuServices::buildSoundToggle = &buildMenuSoundToggle;
+    MenuServices::buildSoundToggle = &buildMenuExtras;
 
     // A finished league or cup match goes into the running competition.
     MatchServices::leagueMatchOver = [](int a, int b) {

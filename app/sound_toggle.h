@@ -1,3 +1,0 @@
-#pragma once
-// The sound switch in the main menu's top bar.
-void buildMenuSoundToggle();
