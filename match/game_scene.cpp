@@ -373,6 +373,7 @@ void buildGameScene() {
         board.teamBLogo = hud.logoB;
         board.teamAName = hud.teamAName;
         board.teamBName = hud.teamBName;
+        board.nameWidth = hud.nameWidth;
         board.scoreA = hud.scoreA;
         board.scoreB = hud.scoreB;
         board.timer = hud.clock;

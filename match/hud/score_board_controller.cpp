@@ -1,5 +1,13 @@
 #include "match/hud/score_board_controller.h"
 
+#include <locale.h>
+
+#include <climits>
+#include <cwchar>
+#include <cwctype>
+
+#include "match/content/match_content.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -17,11 +25,31 @@ using namespace pf;
 
 namespace {
 
-std::string upper(std::string s) {
-    // ASCII only: the board's names may be in Arabic or carry accents, which stay as they are.
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
+// Upper case by the C library's Unicode tables, so accented and Turkish letters change too;
+// scripts without case (Arabic) pass through.
+std::string upper(const std::string& s) {
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (!utf8) return s;
+    locale_t previous = uselocale(utf8);
+    std::string out;
+    std::mbstate_t in{}, outState{};
+    const char* p = s.data();
+    const char* end = p + s.size();
+    char buffer[MB_LEN_MAX];
+    while (p < end) {
+        wchar_t wc = 0;
+        std::size_t n = std::mbrtowc(&wc, p, static_cast<std::size_t>(end - p), &in);
+        if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            out.append(p, end);  // not text we can read: keep the rest as it is
+            break;
+        }
+        std::size_t m = std::wcrtomb(buffer, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wc))), &outState);
+        if (m == static_cast<std::size_t>(-1)) out.append(p, n);
+        else out.append(buffer, m);
+        p += n;
+    }
+    uselocale(previous);
+    return out;
 }
 
 std::shared_ptr<Texture> logoOf(const std::shared_ptr<TeamObject>& team) {
@@ -73,6 +101,10 @@ void ScoreBoardController::updateLogo() {
 void ScoreBoardController::updateName() {
     if (auto team = slotTeam(true); team && teamAName) teamAName->text = upper(team->getName(true));
     if (auto team = slotTeam(false); team && teamBName) teamBName->text = upper(team->getName(true));
+    if (nameWidth > 0) {
+        if (teamAName) match_content::fitText(*teamAName, nameWidth);
+        if (teamBName) match_content::fitText(*teamBName, nameWidth);
+    }
 }
 
 void ScoreBoardController::showPlayers(const std::string& leftKey, const char* leftDefault,

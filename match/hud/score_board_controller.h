@@ -25,6 +25,7 @@ public:
     pf::SpriteRenderer* teamBLogo = nullptr;
     pf::WorldText* teamAName = nullptr;
     pf::WorldText* teamBName = nullptr;
+    float nameWidth = 0;  // room for a name on the board; 0 leaves names at their size
     pf::WorldText* scoreA = nullptr;
     pf::WorldText* scoreB = nullptr;
     pf::WorldText* timer = nullptr;

@@ -91,7 +91,7 @@ void SdlDrawContext::fillRect(const Rect& r, Color c) {
     if (r.width <= 0 || r.height <= 0 || c.a <= 0 || clippedAway()) return;
     Rect p = toPixels(r);
     SDL_Color col = sdlColor(c);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
     SDL_FRect fr{p.x, p.y, p.width, p.height};
     SDL_RenderFillRectF(renderer_, &fr);
@@ -198,6 +198,29 @@ void SdlDrawContext::fillConvexPolygon(std::span<const Vector2> points, Color c)
 void SdlDrawContext::texture(const Texture& tex, const Rect& dst, Color tint, float rotationDeg, Vector2 pivot,
                              const Rect& source, bool flipX) {
     if (dst.width == 0 || dst.height == 0 || tint.a <= 0 || clippedAway()) return;
+    // A one-pixel picture is a solid colour: fill it rather than stretch it, which the software
+    // renderer does pixel by pixel.
+    if (tex.width() == 1 && tex.height() == 1) {
+        Color p = tex.GetPixel(0, 0);
+        Color c{p.r * tint.r, p.g * tint.g, p.b * tint.b, p.a * tint.a};
+        Rect r = dst;
+        if (r.width < 0) { r.x += r.width; r.width = -r.width; }
+        if (r.height < 0) { r.y += r.height; r.height = -r.height; }
+        if (std::fabs(rotationDeg) < 1e-3f) {
+            fillRect(r, c);
+            return;
+        }
+        Vector2 piv{dst.x + pivot.x * dst.width, dst.y + pivot.y * dst.height};
+        float sn = std::sin(rotationDeg * kDeg2Rad), cs = std::cos(rotationDeg * kDeg2Rad);
+        auto turned = [&](float x, float y) {
+            float dx = x - piv.x, dy = y - piv.y;
+            return Vector2{piv.x + dx * cs - dy * sn, piv.y + dx * sn + dy * cs};
+        };
+        const Vector2 corners[4] = {turned(r.x, r.y), turned(r.x + r.width, r.y),
+                                    turned(r.x + r.width, r.y + r.height), turned(r.x, r.y + r.height)};
+        fillConvexPolygon(corners, c);
+        return;
+    }
     SDL_Texture* t = textures_.get(tex);
     if (!t) return;
     SDL_Color col = sdlColor(tint);
