@@ -11,7 +11,8 @@ using namespace pf;
 namespace {
 
 void buildSoundToggle() {
-    Canvas& canvas = ui::CreateCanvas("SoundToggleCanvas", 50);
+    // Under the menu's panels (the language panel draws at 10), which cover it while open.
+    Canvas& canvas = ui::CreateCanvas("SoundToggleCanvas", 0);
     // Between the title and the counters of the top bar.
     const Rect slot{560, 26, 110, 48};
     Button& mute = ui::CreateButton(canvas.transform(), "MuteBtn", "\u266A ON", slot);
