@@ -67,45 +67,4 @@ Routine MoneyController::loadMenuAfter(float seconds) {
     SceneManager::LoadScene(kMenuScene);
 }
 
-void buildCoinPackScene() {
-    GameObject& cameraObject = GameObject::Create("Main Camera");
-    cameraObject.setTag("MainCamera");
-    cameraObject.transform().setPosition({0, 0, -10});
-    cameraObject.AddComponent<Camera>().orthographicSize = 5;
-
-    auto tile = [](const char* name, Vector3 at, Vector2 size, Color color, const std::string& label) {
-        GameObject& go = GameObject::Create(name);
-        go.transform().setPosition(at);
-        auto& shape = go.AddComponent<ShapeRenderer>();
-        shape.kind = ShapeKind::RoundedRect;
-        shape.size = size;
-        shape.cornerRadius = 0.25f;
-        shape.color = color;
-        go.AddComponent<BoxCollider>().setSize({size.x, size.y, 0.1f});
-        GameObject& text = GameObject::Create(std::string(name) + ".Label", &go.transform());
-        text.transform().setPosition(at + Vector3{0, 0, -0.05f});
-        auto& t = text.AddComponent<WorldText>();
-        t.text = label;
-        t.fontSize = 0.45f;
-        t.bold = true;
-        return &go;
-    };
-    const Color pack = Color::FromBytes(38, 110, 220);
-    tile("coinPack_1", {-5.5f, -0.3f, 0}, {4.5f, 4.5f}, pack, "Free");
-    tile("coinPack_2", {0, -0.3f, 0}, {4.5f, 4.5f}, pack, "+500");
-    tile("coinPack_3", {5.5f, -0.3f, 0}, {4.5f, 4.5f}, pack, "+2500");
-    tile("Btn-Back", {-7.3f, 4, 0}, {1.8f, 0.9f}, Color::FromBytes(70, 76, 90), "Back");
-
-    GameObject& balance = GameObject::Create("MoneyText");
-    balance.transform().setPosition({6.5f, 4, 0});
-    auto& text = balance.AddComponent<WorldText>();
-    text.fontSize = 0.6f;
-    text.bold = true;
-    text.color = Color::FromBytes(255, 214, 64);
-
-    GameObject& screen = GameObject::Create("MoneyController");
-    auto& controller = screen.AddComponent<MoneyController>();
-    controller.balanceText = &text;
-}
-
 void registerStoreScenes() { SceneManager::Register(kCoinPackScene, buildCoinPackScene); }

@@ -1,0 +1,157 @@
+// The coin-pack screen: three packs on cards under a top bar with the money balance.
+#include <algorithm>
+#include <string>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/camera/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/files/assets.h"
+#include "platform/l10n/localization.h"
+#include "platform/physics/collider.h"
+#include "platform/render/world_renderers.h"
+#include "platform/text/arabic_shaping.h"
+#include "store/money_controller.h"
+
+using namespace pf;
+
+namespace {
+
+const Color kBackground = Color::FromBytes(10, 16, 26);
+const Color kBar = Color::FromBytes(16, 24, 38);
+const Color kCard = Color::FromBytes(22, 32, 50);
+const Color kGold = Color::FromBytes(255, 196, 40);
+const Color kGoldDark = Color::FromBytes(196, 132, 16);
+const Color kInk = Color::FromBytes(60, 36, 0);
+const Color kSlate = Color::FromBytes(70, 78, 96);
+
+std::string tr(const char* key, const char* english) {
+    std::string s = Localization::GetLocalizedString("Store", key);
+    if (s.empty()) return english;
+    return containsArabic(s) ? ArabicFixer::Fix(s) : s;
+}
+
+ShapeRenderer& shape(GameObject& go, ShapeKind kind, Color color, int order) {
+    auto& s = go.AddComponent<ShapeRenderer>();
+    s.kind = kind;
+    s.color = color;
+    s.sortingOrder = order;
+    return s;
+}
+
+ShapeRenderer& plate(Transform* parent, const char* name, Vector3 at, Vector2 size, float corner, Color color,
+                     int order) {
+    GameObject& go = GameObject::Create(name, parent);
+    go.transform().setLocalPosition(at);
+    auto& s = shape(go, ShapeKind::RoundedRect, color, order);
+    s.size = size;
+    s.cornerRadius = corner;
+    return s;
+}
+
+WorldText& label(Transform* parent, const char* name, const std::string& text, Vector3 at, float size, Color color,
+                 int order) {
+    GameObject& go = GameObject::Create(name, parent);
+    go.transform().setLocalPosition(at);
+    auto& t = go.AddComponent<WorldText>();
+    t.text = text;
+    t.fontSize = size;
+    t.bold = true;
+    t.color = color;
+    t.sortingOrder = order;
+    return t;
+}
+
+// A coin: gold face, darker rim and an embossed ring.
+void coin(Transform* parent, Vector3 at, float radius, int order) {
+    GameObject& go = GameObject::Create("Coin", parent);
+    go.transform().setLocalPosition(at);
+    shape(go, ShapeKind::Disc, kGoldDark, order).radius = radius;
+    GameObject& face = GameObject::Create("Face", &go.transform());
+    shape(face, ShapeKind::Disc, kGold, order + 1).radius = radius * 0.86f;
+    GameObject& ring = GameObject::Create("Ring", &go.transform());
+    auto& r = shape(ring, ShapeKind::Ring, kGoldDark, order + 2);
+    r.radius = radius * 0.62f;
+    r.thickness = radius * 0.1f;
+}
+
+// A pile of coins: more coins for a bigger pack.
+void coinPile(Transform* parent, int coins, int order) {
+    const float radius = 0.42f;
+    for (int i = 0; i < coins; ++i) {
+        int column = i % 3, row = i / 3;
+        int inRow = std::min(3, coins - row * 3);
+        float x = (column - (inRow - 1) * 0.5f) * 0.62f + (row % 2) * 0.2f;
+        coin(parent, {x, 0.35f + row * 0.32f, 0}, radius, order + i * 3);
+    }
+}
+
+void packCard(const char* name, float x, const std::string& amount, const std::string& button, int coins,
+              bool highlighted) {
+    GameObject& card = GameObject::Create(name);
+    card.transform().setPosition({x, -0.6f, 0});
+    // The tap lands on the card as a whole.
+    card.AddComponent<BoxCollider>().setSize({4.6f, 6.2f, 0.1f});
+    auto& bg = shape(card, ShapeKind::RoundedRect, kCard, 0);
+    bg.size = {4.6f, 6.2f};
+    bg.cornerRadius = 0.35f;
+    if (highlighted) {
+        plate(&card.transform(), "Glow", {0, 0, 0}, {4.85f, 6.45f}, 0.45f, Color(1, 0.77f, 0.16f, 0.55f), -1);
+        plate(&card.transform(), "Badge", {0, 3.1f, 0}, {2.8f, 0.6f}, 0.3f, kGold, 30);
+        label(&card.transform(), "BadgeText", tr("BEST_VALUE", "Best value"), {0, 3.1f, 0}, 0.3f, kInk, 31);
+    }
+    GameObject& pile = GameObject::Create("Pile", &card.transform());
+    pile.transform().setLocalPosition({0, 0.6f, 0});
+    coinPile(&pile.transform(), coins, 5);
+    label(&card.transform(), "Amount", amount, {0, -1.25f, 0}, 0.62f, Color::white(), 40);
+    plate(&card.transform(), "Button", {0, -2.35f, 0}, {3.6f, 0.85f}, 0.4f, highlighted ? kGold : Color::FromBytes(40, 170, 100),
+          30);
+    label(&card.transform(), "ButtonText", button, {0, -2.35f, 0}, 0.4f, highlighted ? kInk : Color::white(), 41);
+}
+
+}  // namespace
+
+void buildCoinPackScene() {
+    GameObject& cameraObject = GameObject::Create("Main Camera");
+    cameraObject.setTag("MainCamera");
+    cameraObject.transform().setPosition({0, 0, -10});
+    auto& camera = cameraObject.AddComponent<Camera>();
+    camera.orthographicSize = 5;
+    camera.backgroundColor = kBackground;
+
+    // Faint pitch markings behind everything, as on the menu.
+    GameObject& lines = GameObject::Create("Backdrop");
+    auto& circle = shape(lines, ShapeKind::Ring, Color(1, 1, 1, 0.05f), -20);
+    circle.radius = 2.4f;
+    circle.thickness = 0.06f;
+    GameObject& halfway = GameObject::Create("Halfway", &lines.transform());
+    auto& line = shape(halfway, ShapeKind::Line, Color(1, 1, 1, 0.05f), -20);
+    line.from = {0, -5};
+    line.to = {0, 5};
+    line.thickness = 0.06f;
+
+    plate(nullptr, "TopBar", {0, 4.2f, 0}, {17.4f, 1.2f}, 0.3f, kBar, -5);
+    label(nullptr, "Title", tr("COIN_PACKS", "Coin packs"), {0, 4.2f, 0}, 0.6f, kGold, 10);
+
+    GameObject& back = GameObject::Create("Btn-Back");
+    back.transform().setPosition({-7.35f, 4.2f, 0});
+    auto& backPlate = shape(back, ShapeKind::RoundedRect, kSlate, 0);
+    backPlate.size = {2.2f, 0.8f};
+    backPlate.cornerRadius = 0.3f;
+    back.AddComponent<BoxCollider>().setSize({2.2f, 0.8f, 0.1f});
+    label(&back.transform(), "Label", tr("BACK", "Back"), {0, 0, 0}, 0.36f, Color::white(), 10);
+
+    // The balance: a coin beside the number.
+    plate(nullptr, "BalancePlate", {6.9f, 4.2f, 0}, {2.9f, 0.8f}, 0.3f, Color::FromBytes(34, 44, 64), 0);
+    coin(nullptr, {5.85f, 4.2f, 0}, 0.28f, 5);
+    WorldText& balance = label(nullptr, "MoneyText", "0", {7.15f, 4.2f, 0}, 0.42f, kGold, 10);
+
+    packCard("coinPack_1", -5.6f, tr("FREE", "Free"), tr("FREE", "Free"), 2, false);
+    packCard("coinPack_2", 0, "500", "+500", 6, false);
+    packCard("coinPack_3", 5.6f, "2500", "+2500", 9, true);
+
+    GameObject& screen = GameObject::Create("MoneyController");
+    auto& controller = screen.AddComponent<MoneyController>();
+    controller.balanceText = &balance;
+    controller.tapSfx = AudioClip::Get(assetPath("sounds/tap.wav"));
+    controller.checkoutSfx = AudioClip::Get(assetPath("sounds/coin.wav"));
+}
