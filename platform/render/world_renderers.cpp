@@ -1,5 +1,7 @@
 #include "platform/render/world_renderers.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -121,5 +123,7 @@ void WorldText::draw(DrawContext& ctx) {
     Vector2 c = cam->WorldToCanvasPoint(t.position());
     ctx.text(text, {c.x - w * 0.5f * hAnchor, c.y - h * 0.5f * vAnchor, w, h}, style);
 }
+
+void WorldText::describe(nlohmann::json& out) const { out["text"] = text; }
 
 }  // namespace pf

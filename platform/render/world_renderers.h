@@ -67,6 +67,7 @@ public:
     bool rightToLeft = false;
 
     void draw(DrawContext& ctx) override;
+    void describe(nlohmann::json& out) const override;
 };
 
 }  // namespace pf

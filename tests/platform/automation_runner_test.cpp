@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/collider.h"
+#include "platform/render/world_renderers.h"
 
 using namespace pf;
 
@@ -36,6 +37,7 @@ void buildTapScene() {
         go.AddComponent<BoxCollider>().setSize({1, 1, 1});
         go.AddComponent<PressProbe>();
     }
+    GameObject::Create("Caption").AddComponent<WorldText>().text = "00 : 59";
     // "front" covers "right" but sits nearer the camera, so it takes presses there; move it away
     // for the tap-by-name check.
     GameObject::Find("front")->transform().setPosition({0, 3, -1});
@@ -89,7 +91,7 @@ TEST_F(RunnerTest, PrintsPrefsObjectsAndState) {
                   "print scene\nprint object left\n"
                   "expect pref Nick Abu Bakr\nexpect pref Speed 2.5\nexpect absent Missing\n"
                   "expect state demo /round 3\nexpect state demo /name A\nexpect state demo /t 0.1\n"
-                  "expect active left\n"),
+                  "expect active left\nexpect text Caption 00 : 59\n"),
               0)
         << err_.str();
     std::istringstream lines(out_.str());
