@@ -21,6 +21,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
+#include "tests/common/engine_test.h"
 
 // The room service as far as the match uses it: a connection flag, a seat, properties, events.
 class FakeRoom : public MatchRoom {
@@ -47,28 +48,15 @@ public:
     void disconnect() override { connected = false; }
 };
 
-class MatchTest : public ::testing::Test {
+class MatchTest : public EngineTest {
 protected:
     void SetUp() override {
-        pf::log::setConsoleEnabled(false);
-        pf::Engine::get().reset();
-        pf::InputEvents::clear();
-        pf::Time::setTimeScale(1);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pf-match-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        pf::PlayerPrefs::ResetForTests(folder_.string());
+        EngineTest::SetUp();
         resetMatchState();
     }
     void TearDown() override {
-        pf::Engine::get().reset();
-        pf::InputEvents::clear();
-        pf::PlayerPrefs::ResetForTests("");
-        std::filesystem::remove_all(folder_);
+        EngineTest::TearDown();
         resetMatchState();
-        pf::log::setConsoleEnabled(true);
     }
     static void resetMatchState() {
         using G = GlobalGameManager;
@@ -96,5 +84,4 @@ protected:
     }
     static void seconds(float s, float dt = 0.02f) { frames(static_cast<int>(s / dt + 0.5f), dt); }
 
-    std::filesystem::path folder_;
 };

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine_fixture.h"
+#include "tests/common/engine_test.h"
 #include "platform/automation/script_runner.h"
 #include "platform/automation/state_registry.h"
 #include "platform/camera/camera.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "tests/common/engine_test.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/single_instance.h"

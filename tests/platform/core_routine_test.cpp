@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine_fixture.h"
+#include "tests/common/engine_test.h"
 #include "platform/core/game_object.h"
 
 using namespace pf;

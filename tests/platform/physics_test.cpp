@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "tests/common/engine_test.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 

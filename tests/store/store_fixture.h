@@ -15,28 +15,10 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
+#include "tests/common/engine_test.h"
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public EngineTest {
 protected:
-    void SetUp() override {
-        pf::log::setConsoleEnabled(false);
-        pf::Engine::get().reset();
-        pf::InputEvents::clear();
-        pf::Time::setTimeScale(1);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pf-store-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        pf::PlayerPrefs::ResetForTests(folder_.string());
-    }
-    void TearDown() override {
-        pf::Engine::get().reset();
-        pf::InputEvents::clear();
-        pf::PlayerPrefs::ResetForTests("");
-        std::filesystem::remove_all(folder_);
-        pf::log::setConsoleEnabled(true);
-    }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) pf::Engine::get().runFrame(0.02f);
     }
@@ -52,6 +34,4 @@ protected:
         pf::ScriptRunner runner({0.02f, &out, &err});
         return runner.runLine("tap " + name, 1);
     }
-
-    std::filesystem::path folder_;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// A clean engine per test: no objects, no routines, default time, fresh input and preferences.
+// A clean engine per test: no objects, no routines, default time, fresh input, and a preference
+// store in a temporary folder of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
