@@ -46,16 +46,22 @@ Rect LayoutGroup::inset(const Rect& r) const {
             r.height - padding.top - padding.bottom};
 }
 
-void VerticalLayoutGroup::refresh() {
-    auto kids = layoutChildren();
-    std::vector<Rect> sizes;
+float LayoutGroup::measureRun(const std::vector<RectTransform*>& kids, float spacing, bool vertical,
+                              std::vector<Rect>& sizes) const {
     float total = 0;
     const Rect before = rectTransform().rect();
     for (RectTransform* k : kids) {
         sizes.push_back(k->resolveIn(before));
-        total += sizes.back().height;
+        total += vertical ? sizes.back().height : sizes.back().width;
     }
     if (!kids.empty()) total += spacing * static_cast<float>(kids.size() - 1);
+    return total;
+}
+
+void VerticalLayoutGroup::refresh() {
+    auto kids = layoutChildren();
+    std::vector<Rect> sizes;
+    const float total = measureRun(kids, spacing, true, sizes);
     if (fitHeight) rectTransform().setHeight(total + padding.top + padding.bottom);
 
     Rect group = rectTransform().rect();
@@ -72,13 +78,7 @@ void VerticalLayoutGroup::refresh() {
 void HorizontalLayoutGroup::refresh() {
     auto kids = layoutChildren();
     std::vector<Rect> sizes;
-    float total = 0;
-    const Rect before = rectTransform().rect();
-    for (RectTransform* k : kids) {
-        sizes.push_back(k->resolveIn(before));
-        total += sizes.back().width;
-    }
-    if (!kids.empty()) total += spacing * static_cast<float>(kids.size() - 1);
+    const float total = measureRun(kids, spacing, false, sizes);
     if (fitWidth) rectTransform().setWidth(total + padding.left + padding.right);
 
     Rect group = rectTransform().rect();

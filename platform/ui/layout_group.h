@@ -20,6 +20,10 @@ protected:
     std::vector<RectTransform*> layoutChildren() const;
     Rect innerRect() const;
     Rect inset(const Rect& r) const;
+    // Each child's rectangle in the group as it stands now, and the length of the run they make
+    // along one axis, spacing included.
+    float measureRun(const std::vector<RectTransform*>& kids, float spacing, bool vertical,
+                     std::vector<Rect>& sizes) const;
 };
 
 // A column. With fitHeight the group's height follows its children (content of a scroll view).
