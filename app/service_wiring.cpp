@@ -25,7 +25,7 @@ void wireServices(bool autoplay) {
     registerCompetitionStates();
 
     MatchServices::reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
-    MenuServices::buildSoundToggle = &buildMenuExtras;
+    MenuServices::buildExtras = &buildMenuExtras;
 
     // A finished league or cup match goes into the running competition.
     MatchServices::leagueMatchOver = [](int a, int b) {

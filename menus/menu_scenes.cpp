@@ -231,7 +231,7 @@ void buildMenuScene() {
     buildLanguagePanel(selector, rtl);
     selector.onDirectionChanged = [] { SceneManager::LoadScene(menus::kMenuScene); };
     menu.languageSelector = &selector;
-    if (MenuServices::buildSoundToggle) MenuServices::buildSoundToggle();
+    if (MenuServices::buildExtras) MenuServices::buildExtras();
 }
 
 // One entry of a picker list: background, logo and name.

@@ -42,13 +42,13 @@ struct MenuServices {
     static inline std::function<void()> openLeagueSlots;
     static inline std::function<void()> openCupSlots;
     static inline std::function<void()> openStore;
-    // Builds the sound toggle on the menu (the toggle's owner installs it).
-    static inline std::function<void()> buildSoundToggle;
+    // Builds what other parts of the game put on the menu (sound switch, free-coin offer).
+    static inline std::function<void()> buildExtras;
 
     static void reset() {
         analytics = nullptr;
         showInterstitialAd = nullptr;
         openLeagueSlots = openCupSlots = openStore = nullptr;
-        buildSoundToggle = nullptr;
+        buildExtras = nullptr;
     }
 };
