@@ -20,7 +20,6 @@
 #include "platform/l10n/localization.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/player_prefs.h"
-#include "platform/text/arabic_shaping.h"
 #include "platform/render/world_renderers.h"
 
 using namespace pf;
@@ -36,12 +35,7 @@ std::shared_ptr<AudioClip> sound(const char* name) {
 }
 
 // A string of the match screens in the interface language; English when the table lacks it.
-// The world text doesn't shape Arabic, so Arabic strings arrive already shaped.
-std::string tr(const char* key, const char* english) {
-    std::string s = Localization::GetLocalizedString("Match", key);
-    if (s.empty()) return english;
-    return containsArabic(s) ? ArabicFixer::Fix(s) : s;
-}
+std::string tr(const char* key, const char* english) { return Localization::GetDisplayString("Match", key, english); }
 
 const FieldObject* chooseLook(const GlobalGameSettings& settings) {
     const auto& looks = settings.availableFields;

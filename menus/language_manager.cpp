@@ -24,7 +24,7 @@ std::string displayable(std::string_view text) {
     return containsArabic(text) ? ArabicFixer::Fix(text) : std::string(text);
 }
 
-std::string tr(std::string_view key) { return displayable(Localization::GetLocalizedString("Menus", key)); }
+std::string tr(std::string_view key) { return Localization::GetDisplayString("Menus", key); }
 
 void LocalizedLabel::Awake() {
     listener_ = Localization::onSelectedLocaleChanged().add([this](const Locale&) { refresh(); });

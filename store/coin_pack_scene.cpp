@@ -9,7 +9,6 @@
 #include "platform/l10n/localization.h"
 #include "platform/physics/collider.h"
 #include "platform/render/world_renderers.h"
-#include "platform/text/arabic_shaping.h"
 #include "store/money_controller.h"
 
 using namespace pf;
@@ -24,11 +23,7 @@ const Color kGoldDark = Color::FromBytes(196, 132, 16);
 const Color kInk = Color::FromBytes(60, 36, 0);
 const Color kSlate = Color::FromBytes(70, 78, 96);
 
-std::string tr(const char* key, const char* english) {
-    std::string s = Localization::GetLocalizedString("Store", key);
-    if (s.empty()) return english;
-    return containsArabic(s) ? ArabicFixer::Fix(s) : s;
-}
+std::string tr(const char* key, const char* english) { return Localization::GetDisplayString("Store", key, english); }
 
 ShapeRenderer& shape(GameObject& go, ShapeKind kind, Color color, int order) {
     auto& s = go.AddComponent<ShapeRenderer>();

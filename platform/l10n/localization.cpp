@@ -1,4 +1,5 @@
 #include "platform/l10n/localization.h"
+#include "platform/text/arabic_shaping.h"
 
 #include "platform/files/assets.h"
 #include "platform/log/log.h"
@@ -172,6 +173,13 @@ std::string Localization::GetLocalizedString(std::string_view tableName, std::st
     if (table == tables.end()) return {};
     auto entry = table->second.find(key);
     return entry == table->second.end() ? std::string() : entry->second;
+}
+
+std::string Localization::GetDisplayString(std::string_view tableName, std::string_view key,
+                                           std::string_view fallback) {
+    std::string s = GetLocalizedString(tableName, key);
+    if (s.empty()) return std::string(fallback);
+    return containsArabic(s) ? ArabicFixer::Fix(s) : s;
 }
 
 std::optional<StringTable> Localization::GetTable(std::string_view tableName) {

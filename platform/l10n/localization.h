@@ -50,6 +50,10 @@ public:
 
     // "" when the table or key is missing in the selected locale.
     static std::string GetLocalizedString(std::string_view tableName, std::string_view key);
+    // The same, ready for renderers that don't shape Arabic (letters joined, right-to-left
+    // order); `fallback` when the table or key is missing.
+    static std::string GetDisplayString(std::string_view tableName, std::string_view key,
+                                        std::string_view fallback = "");
     static std::optional<StringTable> GetTable(std::string_view tableName);
 
     static LocaleChangedEvent& onSelectedLocaleChanged();
