@@ -1,4 +1,5 @@
 #include "platform/l10n/localization.h"
+#include "platform/text/arabic_shaping.h"
 
 #include "platform/log/log.h"
 
@@ -163,6 +164,14 @@ TEST_F(LocalizationTest, ScreenFilesMergeIntoTheLanguageTables) {
     EXPECT_EQ(Localization::GetLocalizedString("Language", "TODAY"), "Today");
     EXPECT_EQ(Localization::GetLocalizedString("Match", "GOAL"), "Goal!");
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LocalizationTest, DisplayStringsAreShapedOrFallBack) {
+    write("ar", R"({"Menu": {"PLAY": "العب"}})");
+    Localization::SetSelectedLocale(locale("ar"));
+    EXPECT_EQ(Localization::GetDisplayString("Menu", "PLAY"), ArabicFixer::Fix("العب"));
+    EXPECT_NE(Localization::GetDisplayString("Menu", "PLAY"), "العب");
+    EXPECT_EQ(Localization::GetDisplayString("Menu", "QUIT", "Quit"), "Quit");
 }
 
 TEST_F(LocalizationTest, ShippedTablesHaveTheSameKeys) {
