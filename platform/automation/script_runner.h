@@ -1,5 +1,6 @@
 #pragma once
 // Plays the game from a script of input and inspection commands, one per line ('#' comments).
+// The built-in commands are listed in script_commands.cpp; subsystems add theirs with AddCommand.
 // Exit codes: 0 all lines ran, 1 an expectation failed (or a command could not be carried out),
 // 2 a malformed line.
 #include <functional>
@@ -25,6 +26,7 @@ public:
     // How "screenshot FILE" renders; installed by the presentation layer.
     using ScreenshotHandler = std::function<bool(const std::string& path, std::string* error)>;
     static void SetScreenshotHandler(ScreenshotHandler handler);
+    static const ScreenshotHandler& CurrentScreenshotHandler();
 
     explicit ScriptRunner(Options options);
     int run(std::istream& script);
@@ -35,8 +37,6 @@ public:
 private:
     std::ostream& out() const;
     std::ostream& err() const;
-    int fail(int lineNumber, const std::string& message) const;
-    int malformed(int lineNumber, const std::string& message) const;
 
     Options options_;
 };
