@@ -18,6 +18,8 @@ const char* usageText() {
            "  --pref KEY=VALUE      write a preference before the first frame (repeatable);\n"
            "                        an integer VALUE is stored as int, a decimal as float,\n"
            "                        anything else as a string\n"
+           "  --rooms HOST:PORT     play online on this room service (else PITCHFLICK_ROOMS,\n"
+           "                        else one on this machine, started by the first copy)\n"
            "  --autoplay            side A is played by the computer, through the pointer\n"
            "  --simulate league LEAGUE_ID TEAM_ID [--slot N]\n"
            "  --simulate cup CUP_ID TEAM_ID [--slot N]\n"
@@ -48,6 +50,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
             c.slot = need(i, argc, argv);
         }
         else if (a == "--data-dir") c.dataDir = need(i, argc, argv);
+        else if (a == "--rooms") c.rooms = need(i, argc, argv);
         else if (a == "--script") c.script = need(i, argc, argv);
         else if (a == "--scene") c.scene = need(i, argc, argv);
         else if (a == "--seed") {

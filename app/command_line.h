@@ -16,6 +16,7 @@ struct CommandLine {
     std::vector<std::string> simulate;
     std::string slot;
     std::string dataDir;
+    std::string rooms;  // room service HOST:PORT; empty: PITCHFLICK_ROOMS or the local default
     std::optional<unsigned long long> seed;
     float fixedDt = 1.0f / 60.0f;
     std::string script;  // file, or "-" for standard input

@@ -8,6 +8,7 @@
 #include "app/platform_setup.h"
 #include "app/service_wiring.h"
 #include "competitions/simulate_command.h"
+#include "online/room_service.h"
 #include "platform/automation/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -95,6 +96,14 @@ int main(int argc, char** argv) {
         return code;
     }
 
+    try {
+        using namespace pitchflick::online;
+        startRoomService(chooseRoomServiceAddress(cl.rooms, std::getenv("PITCHFLICK_ROOMS")), files::dataFolder());
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "pitchflick: " << e.what() << "\n";
+        return 2;
+    }
+
     std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;
     if (!SceneManager::Exists(start)) {
         std::cerr << "pitchflick: no scene named " << start << "\n";
@@ -118,6 +127,7 @@ int main(int argc, char** argv) {
         pitchflick::runWindowLoop();
     }
     PlayerPrefs::FlushIfDirty();
+    pitchflick::online::stopRoomService();
     Engine::get().reset();
     pitchflick::tearDownPlatform();
     return rc;

@@ -1,0 +1,100 @@
+#pragma once
+// The room service's wire vocabulary. Every ENet packet holds one msgpack array whose first
+// element is one of these message types; channel 0 is reliable, channel 1 unreliable.
+#include <cstdint>
+#include <string_view>
+
+namespace pitchflick::rooms {
+
+// Raised when the shape of messages changes; a client of another protocol is turned away.
+inline constexpr int64_t kProtocolVersion = 1;
+
+inline constexpr uint8_t kReliableChannel = 0;
+inline constexpr uint8_t kUnreliableChannel = 1;
+inline constexpr std::size_t kChannelCount = 2;
+
+inline constexpr uint16_t kDefaultPort = 17760;
+inline constexpr uint16_t kDefaultHttpPort = 17761;
+
+// Client to server.
+enum class Request : uint8_t {
+    Hello = 1,           // [1, protocol, gameVersion, nickname]
+    SetPlayerProps = 2,  // [2, actor (0 = me), {key: value}]
+    JoinRandom = 3,      // [3]
+    CreateRoom = 4,      // [4, isPrivate]
+    JoinByCode = 5,      // [5, code]
+    LeaveRoom = 6,       // [6]
+    SetRoomProps = 7,    // [7, {key: value}]
+    RaiseEvent = 8,      // [8, code, receivers, payload]
+    LoadScene = 9,       // [9, sceneName]
+    TimeRequest = 10,    // [10, clientTime]
+    SetNickname = 11,    // [11, nickname]
+};
+
+// Server to client.
+enum class Notice : uint8_t {
+    Welcome = 101,             // [101, serverTime]
+    PlayerPropsChanged = 102,  // [102, actor, {changes}]
+    Joined = 103,    // [103, roomName, isPrivate, myActor, masterActor, {roomProps}, [[actor, nick, {props}]...], scene]
+    Failed = 104,    // [104, requestType, reason]
+    PlayerEntered = 105,    // [105, actor, nick, {props}]
+    PlayerLeft = 106,       // [106, actor, disconnected]
+    Left = 107,             // [107]
+    RoomPropsChanged = 108, // [108, actor, {changes}]
+    Event = 109,            // [109, senderActor, code, payload]
+    LoadScene = 110,        // [110, sceneName]
+    TimeReply = 111,        // [111, clientTime, serverTime]
+    MasterChanged = 112,    // [112, masterActor]
+    NicknameChanged = 113,  // [113, actor, nick]
+};
+
+enum class ReceiverGroup : uint8_t { Others = 0, All = 1, MasterClient = 2 };
+
+// Sent as the ENet disconnect data, so the reason survives even when nothing else gets through.
+enum class DisconnectReason : uint32_t {
+    None = 0,
+    ServerStopping = 1,
+    MalformedMessage = 2,
+    OversizedMessage = 3,
+    Flooding = 4,
+    Forged = 5,
+    ProtocolMismatch = 6,
+    HelloTimeout = 7,
+};
+
+inline std::string_view describe(DisconnectReason r) {
+    switch (r) {
+    case DisconnectReason::None: return "disconnected";
+    case DisconnectReason::ServerStopping: return "the room service is stopping";
+    case DisconnectReason::MalformedMessage: return "malformed message";
+    case DisconnectReason::OversizedMessage: return "message too large";
+    case DisconnectReason::Flooding: return "too many messages";
+    case DisconnectReason::Forged: return "spoke for another player";
+    case DisconnectReason::ProtocolMismatch: return "protocol version mismatch";
+    case DisconnectReason::HelloTimeout: return "no hello in time";
+    }
+    return "unknown reason";
+}
+
+// Short names for logs and metrics labels.
+inline std::string_view label(DisconnectReason r) {
+    switch (r) {
+    case DisconnectReason::None: return "none";
+    case DisconnectReason::ServerStopping: return "stopping";
+    case DisconnectReason::MalformedMessage: return "malformed";
+    case DisconnectReason::OversizedMessage: return "oversized";
+    case DisconnectReason::Flooding: return "flooding";
+    case DisconnectReason::Forged: return "forged";
+    case DisconnectReason::ProtocolMismatch: return "protocol";
+    case DisconnectReason::HelloTimeout: return "hello_timeout";
+    }
+    return "unknown";
+}
+
+inline constexpr std::size_t kMaxNicknameBytes = 64;     // 12 characters, shaped Arabic included
+inline constexpr std::size_t kMaxGameVersionBytes = 32;
+inline constexpr std::size_t kMaxSceneNameBytes = 64;
+inline constexpr std::size_t kRoomCodeLength = 6;
+inline constexpr int64_t kMaxEventCode = 199;
+
+}  // namespace pitchflick::rooms

@@ -1,0 +1,75 @@
+#pragma once
+// The open rooms: creation, random and code look-up, membership and the master client.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/rooms/protocol/room_value.h"
+
+namespace pitchflick::rooms {
+
+struct Session;
+
+inline constexpr std::size_t kRoomCapacity = 2;
+
+struct Room {
+    uint64_t id = 0;
+    std::string name;  // the share code of a private room, "room-N" otherwise
+    bool isPrivate = false;
+    std::string gameVersion;
+    RoomProperties properties;
+    std::string scene;  // last scene the master loaded; a late joiner loads it too
+    int nextActor = 1;
+    int masterActor = 0;
+    // Once two players met here the room takes nobody new: a match was set up in it.
+    bool sealed = false;
+    std::vector<Session*> members;  // not owned
+
+    Session* member(int actor) const;
+};
+
+class RoomRegistry {
+public:
+    explicit RoomRegistry(uint64_t seed);
+
+    Room& create(const std::string& gameVersion, bool isPrivate);
+    // The oldest public room of this version waiting for a second player, or none.
+    Room* findRandom(const std::string& gameVersion);
+    Room* findByCode(const std::string& code);
+
+    bool canJoin(const Room& room) const { return !room.sealed && room.members.size() < kRoomCapacity; }
+    // Gives the session its actor number; the first member becomes the master client.
+    void join(Room& room, Session& s);
+    struct LeaveResult {
+        bool closed = false;       // the room was empty and is gone
+        bool masterChanged = false;
+        int newMaster = 0;
+    };
+    LeaveResult leave(Session& s);
+
+    std::size_t size() const { return rooms_.size(); }
+    template <class Fn>
+    void forEach(Fn&& fn) {
+        for (auto& [id, r] : rooms_) fn(*r);
+    }
+
+private:
+    std::string newCode();
+    void closeWaiting(Room& r);
+
+    uint64_t nextId_ = 1;
+    std::unordered_map<uint64_t, std::unique_ptr<Room>> rooms_;
+    std::unordered_map<std::string, Room*> byCode_;
+    std::map<std::string, std::set<uint64_t>> waiting_;  // by game version, oldest first
+    std::mt19937_64 random_;
+};
+
+// Upper-cases a code as typed by a player.
+std::string normaliseCode(std::string code);
+
+}  // namespace pitchflick::rooms

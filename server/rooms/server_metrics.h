@@ -1,0 +1,63 @@
+#pragma once
+// Figures the room loop counts and the HTTP side port reads. The loop owns the counters; once a
+// second it publishes a snapshot under a lock, so readers never slow the loop down.
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/rooms/protocol/messages.h"
+
+namespace pitchflick::rooms {
+
+struct MetricsSnapshot {
+    std::size_t rooms = 0;
+    std::size_t peers = 0;
+    double messagesInPerSecond = 0;
+    double messagesOutPerSecond = 0;
+    double bytesInPerSecond = 0;
+    double bytesOutPerSecond = 0;
+    // Time a relayed event spent inside the server, from its arrival to its send, over the
+    // last second; zero when nothing was relayed.
+    double relayLatencyP50Seconds = 0;
+    double relayLatencyP99Seconds = 0;
+    double relayLatencyMaxSeconds = 0;
+    uint64_t messagesInTotal = 0;
+    uint64_t messagesOutTotal = 0;
+    uint64_t roomsCreatedTotal = 0;
+    uint64_t connectionsTotal = 0;
+    std::array<uint64_t, 8> disconnectsByReason{};  // indexed by DisconnectReason
+    double uptimeSeconds = 0;
+};
+
+class ServerMetrics {
+public:
+    // Loop thread.
+    void messageIn(std::size_t bytes) { ++inCount_; inBytes_ += bytes; }
+    void messageOut(std::size_t bytes) { ++outCount_; outBytes_ += bytes; }
+    void relayLatency(double seconds);
+    void roomCreated() { ++roomsCreated_; }
+    void connected() { ++connections_; }
+    void disconnected(DisconnectReason r);
+    // Publishes when a second has passed since the last snapshot.
+    void maybePublish(double now, std::size_t rooms, std::size_t peers);
+
+    // Any thread.
+    MetricsSnapshot snapshot() const;
+    std::string prometheusText() const;
+
+private:
+    uint64_t inCount_ = 0, outCount_ = 0, inBytes_ = 0, outBytes_ = 0;
+    uint64_t roomsCreated_ = 0, connections_ = 0;
+    std::array<uint64_t, 8> disconnects_{};
+    uint64_t windowIn_ = 0, windowOut_ = 0, windowInBytes_ = 0, windowOutBytes_ = 0;
+    double windowStart_ = -1;
+    std::vector<float> latencies_;  // seconds, this window
+    uint64_t latencySeen_ = 0;
+
+    mutable std::mutex mutex_;
+    MetricsSnapshot published_;
+};
+
+}  // namespace pitchflick::rooms

@@ -1,0 +1,135 @@
+#include "server/rooms/server_options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+
+namespace pitchflick::rooms {
+
+const char* serverUsageText() {
+    return "Usage: pitchflick-rooms [options]\n"
+           "Realtime rooms of two for online matches, over UDP (ENet).\n"
+           "  --bind ADDR                     address to listen on (default 127.0.0.1;\n"
+           "                                  env PITCHFLICK_ROOMS_BIND)\n"
+           "  --port N                        UDP port, 0 picks a free one (default 17760;\n"
+           "                                  env PITCHFLICK_ROOMS_PORT)\n"
+           "  --http-port N                   /healthz and /metrics, 0 picks a free one, -1 none\n"
+           "                                  (default 17761; env PITCHFLICK_ROOMS_HTTP_PORT)\n"
+           "  --max-peers N                   connected clients at most, up to 4095\n"
+           "                                  (env PITCHFLICK_ROOMS_MAX_PEERS)\n"
+           "  --max-message-bytes N           largest message (default 4096;\n"
+           "                                  env PITCHFLICK_ROOMS_MAX_MESSAGE_BYTES)\n"
+           "  --max-events-per-second N       raised events per client (default 1000;\n"
+           "                                  env PITCHFLICK_ROOMS_MAX_EVENTS_PER_SECOND)\n"
+           "  --max-property-writes-per-second N   (default 60;\n"
+           "                                  env PITCHFLICK_ROOMS_MAX_PROPERTY_WRITES_PER_SECOND)\n"
+           "  --max-messages-per-second N     all requests per client (default 1500;\n"
+           "                                  env PITCHFLICK_ROOMS_MAX_MESSAGES_PER_SECOND)\n"
+           "  --max-bytes-per-second N        per client (default 262144;\n"
+           "                                  env PITCHFLICK_ROOMS_MAX_BYTES_PER_SECOND)\n"
+           "  --peer-timeout-ms N             drop a silent client after N ms (default 5000;\n"
+           "                                  env PITCHFLICK_ROOMS_PEER_TIMEOUT_MS)\n"
+           "  --hello-timeout-ms N            drop a client that never says hello (default 5000;\n"
+           "                                  env PITCHFLICK_ROOMS_HELLO_TIMEOUT_MS)\n"
+           "  --log-level LEVEL               trace|debug|info|warn|error|off (default info;\n"
+           "                                  env PITCHFLICK_ROOMS_LOG_LEVEL)\n"
+           "  --log-file FILE                 append log lines to FILE instead of standard error\n"
+           "  --help\n"
+           "Limits are per client; a client past one is disconnected with the reason.\n"
+           "SIGTERM or SIGINT stop the service; every member is told before it exits.\n";
+}
+
+namespace {
+
+long long wholeNumber(const std::string& name, const std::string& v, long long lo, long long hi) {
+    char* end = nullptr;
+    long long n = std::strtoll(v.c_str(), &end, 10);
+    if (v.empty() || *end || n < lo || n > hi)
+        throw std::invalid_argument(name + " needs a whole number from " + std::to_string(lo) + " to " +
+                                    std::to_string(hi) + ", got '" + v + "'");
+    return n;
+}
+
+double positiveRate(const std::string& name, const std::string& v) {
+    char* end = nullptr;
+    double d = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end || !std::isfinite(d) || d <= 0)
+        throw std::invalid_argument(name + " needs a positive number, got '" + v + "'");
+    return d;
+}
+
+struct Setting {
+    const char* flag;
+    const char* env;
+    std::function<void(RoomServerOptions&, const std::string& name, const std::string& value)> apply;
+};
+
+const std::vector<Setting>& settings() {
+    static const std::vector<Setting> table = {
+        {"--bind", "PITCHFLICK_ROOMS_BIND",
+         [](auto& o, auto& n, auto& v) {
+             if (v.empty()) throw std::invalid_argument(n + " needs an address");
+             o.bindAddress = v;
+         }},
+        {"--port", "PITCHFLICK_ROOMS_PORT",
+         [](auto& o, auto& n, auto& v) { o.port = static_cast<uint16_t>(wholeNumber(n, v, 0, 65535)); }},
+        {"--http-port", "PITCHFLICK_ROOMS_HTTP_PORT",
+         [](auto& o, auto& n, auto& v) { o.httpPort = static_cast<int>(wholeNumber(n, v, -1, 65535)); }},
+        {"--max-peers", "PITCHFLICK_ROOMS_MAX_PEERS",
+         [](auto& o, auto& n, auto& v) { o.maxPeers = static_cast<std::size_t>(wholeNumber(n, v, 2, 4095)); }},
+        {"--max-message-bytes", "PITCHFLICK_ROOMS_MAX_MESSAGE_BYTES",
+         [](auto& o, auto& n, auto& v) {
+             o.maxMessageBytes = static_cast<std::size_t>(wholeNumber(n, v, 256, 65536));
+         }},
+        {"--max-events-per-second", "PITCHFLICK_ROOMS_MAX_EVENTS_PER_SECOND",
+         [](auto& o, auto& n, auto& v) { o.maxEventsPerSecond = positiveRate(n, v); }},
+        {"--max-property-writes-per-second", "PITCHFLICK_ROOMS_MAX_PROPERTY_WRITES_PER_SECOND",
+         [](auto& o, auto& n, auto& v) { o.maxPropertyWritesPerSecond = positiveRate(n, v); }},
+        {"--max-messages-per-second", "PITCHFLICK_ROOMS_MAX_MESSAGES_PER_SECOND",
+         [](auto& o, auto& n, auto& v) { o.maxMessagesPerSecond = positiveRate(n, v); }},
+        {"--max-bytes-per-second", "PITCHFLICK_ROOMS_MAX_BYTES_PER_SECOND",
+         [](auto& o, auto& n, auto& v) { o.maxBytesPerSecond = positiveRate(n, v); }},
+        {"--peer-timeout-ms", "PITCHFLICK_ROOMS_PEER_TIMEOUT_MS",
+         [](auto& o, auto& n, auto& v) { o.peerTimeoutMs = static_cast<uint32_t>(wholeNumber(n, v, 200, 600000)); }},
+        {"--hello-timeout-ms", "PITCHFLICK_ROOMS_HELLO_TIMEOUT_MS",
+         [](auto& o, auto& n, auto& v) { o.helloTimeoutMs = static_cast<uint32_t>(wholeNumber(n, v, 100, 600000)); }},
+        {"--log-level", "PITCHFLICK_ROOMS_LOG_LEVEL",
+         [](auto& o, auto& n, auto& v) {
+             static const char* levels[] = {"trace", "debug", "info", "warn", "error", "off"};
+             for (const char* l : levels)
+                 if (v == l) {
+                     o.logLevel = v;
+                     return;
+                 }
+             throw std::invalid_argument(n + " needs trace, debug, info, warn, error or off, got '" + v + "'");
+         }},
+        {"--log-file", "PITCHFLICK_ROOMS_LOG_FILE", [](auto& o, auto&, auto& v) { o.logFile = v; }},
+    };
+    return table;
+}
+
+}  // namespace
+
+ParsedOptions parseServerOptions(const std::vector<std::string>& args, const char* (*getenv)(const char*)) {
+    ParsedOptions parsed;
+    for (const auto& s : settings())
+        if (const char* v = getenv ? getenv(s.env) : nullptr)
+            s.apply(parsed.options, std::string(s.env), v);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        const Setting* found = nullptr;
+        for (const auto& s : settings())
+            if (a == s.flag) found = &s;
+        if (!found) throw std::invalid_argument("unknown option " + a);
+        if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+        found->apply(parsed.options, a, args[++i]);
+    }
+    return parsed;
+}
+
+}  // namespace pitchflick::rooms

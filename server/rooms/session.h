@@ -1,0 +1,34 @@
+#pragma once
+// One connected client as the server sees it.
+#include <cstdint>
+#include <string>
+
+#include <enet/enet.h>
+
+#include "server/rooms/protocol/room_value.h"
+#include "server/rooms/token_bucket.h"
+
+namespace pitchflick::rooms {
+
+struct Room;
+
+struct Session {
+    uint64_t id = 0;
+    ENetPeer* peer = nullptr;  // owned by the ENet host; valid until its disconnect event
+    std::string address;       // "ip:port", for logs
+    double connectedAt = 0;
+    bool helloed = false;
+    bool kicked = false;  // disconnect sent; whatever it still sends is ignored
+    std::string gameVersion;
+    std::string nickname;
+    RoomProperties properties;
+    Room* room = nullptr;  // owned by the registry; cleared when the session leaves it
+    int actor = 0;         // number in the current room, 0 outside one
+
+    TokenBucket messages;
+    TokenBucket bytes;
+    TokenBucket events;
+    TokenBucket propertyWrites;
+};
+
+}  // namespace pitchflick::rooms
