@@ -32,7 +32,7 @@ inline rooms::RoomServerOptions testOptions() {
     rooms::RoomServerOptions o;
     o.port = 0;  // never the default port: a running game may hold it
     o.httpPort = -1;
-    o.peerTimeoutMs = 500;
+    o.peerTimeoutMs = 1000;
     o.helloTimeoutMs = 500;
     return o;
 }
@@ -145,9 +145,6 @@ public:
     ~RawPeer() {
         if (host_) enet_host_destroy(host_);
     }
-    bool waitConnected(double seconds = 2) {
-        return serviceUntil([&] { return connected_; }, seconds);
-    }
     // Destroys the host without a goodbye, as a killed process would.
     void vanish() {
         enet_host_destroy(host_);
@@ -185,15 +182,7 @@ public:
             }
         }
     }
-    bool serviceUntil(const std::function<bool()>& done, double seconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            service();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool connected() const { return connected_; }
     bool disconnected() const { return disconnected_; }
     uint32_t disconnectData() const { return disconnectData_; }
     const std::vector<std::string>& received() const { return received_; }

@@ -127,14 +127,18 @@ TEST_F(RoomDefenceTest, BadClientsAreDisconnectedWithTheReason) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         RawPeer bad(port_);
-        ASSERT_TRUE(bad.waitConnected());
+        // The match goes on meanwhile: its clients are serviced as every frame would.
+        auto badUntil = [&](const std::function<bool()>& done) {
+            return pumpUntil({&a_->client, &b_->client}, done, 3, [&] { bad.service(); });
+        };
+        ASSERT_TRUE(badUntil([&] { return bad.connected(); }));
         if (k.sayHello) bad.hello();
         if (k.ownRoom) {
             bad.sendArray(static_cast<int>(Request::CreateRoom), false);
-            ASSERT_TRUE(bad.serviceUntil([&] { return bad.received().size() >= 2; }, 2));  // welcome, joined
+            ASSERT_TRUE(badUntil([&] { return bad.received().size() >= 2; }));  // welcome, joined
         }
         k.offend(bad);
-        ASSERT_TRUE(bad.serviceUntil([&] { return bad.disconnected(); }, 3));
+        ASSERT_TRUE(badUntil([&] { return bad.disconnected(); }));
         EXPECT_EQ(bad.disconnectData(), static_cast<uint32_t>(k.reason));
         expectRoomUndisturbed();
     }
@@ -157,10 +161,11 @@ TEST_F(RoomDefenceTest, StrayDatagramsAreIgnored) {
 TEST_F(RoomDefenceTest, AClientKilledWithoutGoodbyeIsNoticedByItsPartner) {
     auto c = host("Carla", /*isPrivate*/ true);
     RawPeer doomed(port_);
-    ASSERT_TRUE(doomed.waitConnected());
+    ASSERT_TRUE(pumpUntil({&c->client, &a_->client, &b_->client}, [&] { return doomed.connected(); }, 3,
+                          [&] { doomed.service(); }));
     doomed.hello("1", "Doomed");
     doomed.sendArray(static_cast<int>(Request::JoinByCode), c->client.room()->name);
-    ASSERT_TRUE(pumpUntil({&c->client}, [&] { return c->heard.heard("entered Doomed"); }, 3, [&] { doomed.service(); }));
+    ASSERT_TRUE(pumpUntil({&c->client, &a_->client, &b_->client}, [&] { return c->heard.heard("entered Doomed"); }, 3, [&] { doomed.service(); }));
     doomed.vanish();
     ASSERT_TRUE(pumpUntil({&c->client, &a_->client, &b_->client}, [&] { return c->heard.heard("lost Doomed"); }, 4));
     EXPECT_TRUE(c->client.isMasterClient());
