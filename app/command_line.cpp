@@ -21,6 +21,7 @@ const char* usageText() {
            "  --rooms HOST:PORT     play online on this room service (else PITCHFLICK_ROOMS,\n"
            "                        else one on this machine, started by the first copy)\n"
            "  --autoplay            side A is played by the computer, through the pointer\n"
+           "  --dev                 show developer controls (a cup round won 2-0 without playing)\n"
            "  --simulate league LEAGUE_ID TEAM_ID [--slot N]\n"
            "  --simulate cup CUP_ID TEAM_ID [--slot N]\n"
            "                        play a whole season or cup by simulation, print the result\n"
@@ -43,6 +44,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
         else if (a == "--help" || a == "-h") c.help = true;
         else if (a == "--version") c.version = true;
         else if (a == "--autoplay") c.autoplay = true;
+        else if (a == "--dev") c.dev = true;
         else if (a == "--simulate") {
             // KIND ID TEAM_ID: the three words that follow belong to it.
             for (int k = 0; k < 3; ++k) c.simulate.push_back(need(i, argc, argv));

@@ -12,6 +12,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool autoplay = false;
+    bool dev = false;  // shows developer controls (the cup screen's simulate button)
     // --simulate: the words after it (and "--slot N" when given).
     std::vector<std::string> simulate;
     std::string slot;

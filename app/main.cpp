@@ -7,6 +7,7 @@
 #include "app/game_scenes.h"
 #include "app/platform_setup.h"
 #include "app/service_wiring.h"
+#include "competitions/screens/competition_services.h"
 #include "competitions/simulate_command.h"
 #include "online/room_service.h"
 #include "platform/automation/script_runner.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
 
     pitchflick::registerGameScenes();
     pitchflick::wireServices(cl.autoplay);
+    CompetitionServices::devControls = cl.dev;
     if (!cl.simulate.empty()) {
         int code = runCompetitionSimulation(cl.simulate);
         PlayerPrefs::FlushIfDirty();

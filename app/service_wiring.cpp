@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "app/challenge_wiring.h"
 #include "app/menu_extras.h"
 #include "competitions/competition_states.h"
+#include "competitions/screens/competition_screens.h"
 #include "competitions/cup.h"
 #include "competitions/league.h"
 #include "match/autoplay.h"
@@ -23,6 +25,8 @@ void wireServices(bool autoplay) {
     connectStoreToMatch();
     installAutoplay(autoplay);
     registerCompetitionStates();
+    registerCompetitionScreens();
+    wireChallengeMatches();
 
     MatchServices::reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
     MenuServices::buildExtras = &buildMenuExtras;

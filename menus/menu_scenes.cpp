@@ -412,6 +412,7 @@ void buildConfigScene() {
     SelectionController& b = buildPicker(2, rtl, config);
     config.teamBSelectionController = &b;
     config.offlineOnly.push_back(&b.gameObject());
+    if (MenuServices::buildConfigExtras) MenuServices::buildConfigExtras();
 }
 
 }  // namespace

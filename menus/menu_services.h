@@ -44,11 +44,14 @@ struct MenuServices {
     static inline std::function<void()> openStore;
     // Builds what other parts of the game put on the menu (sound switch, free-coin offer).
     static inline std::function<void()> buildExtras;
+    // Builds what other parts of the game put on the match configuration screen.
+    static inline std::function<void()> buildConfigExtras;
 
     static void reset() {
         analytics = nullptr;
         showInterstitialAd = nullptr;
         openLeagueSlots = openCupSlots = openStore = nullptr;
         buildExtras = nullptr;
+        buildConfigExtras = nullptr;
     }
 };

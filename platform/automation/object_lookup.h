@@ -8,7 +8,8 @@
 
 namespace pf::automation {
 
-// First object with the name in creation order; inactive ones only when asked.
+// First object with the name in creation order; inactive ones only when asked. A name that
+// no object has may be a path "A/B/C": B is found among A's descendants, C among B's.
 GameObject* findObject(std::string_view name, bool includeInactive);
 
 // Interface widgets are pressed at their rectangle's centre; the interface installs this.

@@ -1,0 +1,116 @@
+#include "competitions/screens/screen_look.h"
+
+#include "menus/language_manager.h"
+#include "platform/l10n/localization.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/text/arabic_shaping.h"
+#include "platform/text/text_layout.h"
+#include "platform/ui/rect_transform.h"
+
+using namespace pf;
+
+namespace comps::look {
+
+bool applyStoredLanguage() {
+    if (PlayerPrefs::HasKey("language2"))
+        if (const Locale* l = Localization::FindLocale(PlayerPrefs::GetString("language2", "en")))
+            Localization::SetSelectedLocale(*l);
+    return rtl();
+}
+
+bool rtl() { return LanguageManager::isRightToLeft(); }
+
+Rect place(Rect r, float parentWidth) {
+    if (rtl()) r.x = parentWidth - r.x - r.width;
+    return r;
+}
+
+TextAlign start() { return rtl() ? TextAlign::MiddleRight : TextAlign::MiddleLeft; }
+TextAlign end() { return rtl() ? TextAlign::MiddleLeft : TextAlign::MiddleRight; }
+
+std::string tr(std::string_view key) { return Localization::GetDisplayString("Competitions", key, key); }
+std::string trLanguage(std::string_view key) { return Localization::GetDisplayString("Language", key, key); }
+
+Image& card(Transform& parent, const std::string& name, Rect r, Color color, float corner, float shadow) {
+    Image& i = ui::CreateImage(parent, name, r, color);
+    i.cornerRadius = corner;
+    i.shadowOffset = shadow;
+    i.raycastTarget = false;
+    return i;
+}
+
+Text& label(Transform& parent, const std::string& name, const std::string& text, Rect r, float size, Color color,
+            TextAlign align, bool bold) {
+    Text& t = ui::CreateText(parent, name, text, r, size, align);
+    t.color = color;
+    t.bold = bold;
+    t.wrap = false;
+    t.rightToLeft = rtl();
+    return t;
+}
+
+Image& logo(Transform& parent, const std::string& name, Rect r, std::shared_ptr<Texture> texture) {
+    Image& i = ui::CreateImage(parent, name, r, Color::white());
+    i.texture = std::move(texture);
+    i.preserveAspect = true;
+    i.raycastTarget = false;
+    return i;
+}
+
+Button& button(Transform& parent, const std::string& name, const std::string& text, Rect r, Color color, float size) {
+    Button& b = ui::CreateButton(parent, name, text, r);
+    if (auto* bg = b.gameObject().GetComponent<Image>()) {
+        bg->color = color;
+        bg->cornerRadius = std::min(r.height * 0.4f, 16.0f);
+        bg->shadowOffset = 4;
+    }
+    if (Transform* t = b.transform().Find(name + ".Label"))
+        if (auto* l = t->gameObject().GetComponent<Text>()) {
+            l->fontSize = size;
+            l->bold = true;
+            l->wrap = false;
+            l->color = color == kGold ? kInk : Color::white();
+            l->rightToLeft = rtl();
+        }
+    return b;
+}
+
+Panel& dimmer(Transform& parent, const std::string& name) {
+    Panel& p = ui::CreatePanel(parent, name, {0, 0, kWidth, kHeight});
+    p.color = Color(0, 0, 0, 0.62f);
+    p.cornerRadius = 0;
+    return p;
+}
+
+void setFitted(Text& text, const std::string& value, float size, float minScale) {
+    text.text = value;
+    text.fontSize = size;
+    auto* rt = RectTransform::find(text.gameObject());
+    if (!rt || value.empty()) return;
+    const float room = rt->rect().width - 4;
+    if (room <= 0) return;
+    float width = TextLayout::measure(value, 0, text.style()).x;
+    if (width <= room) return;
+    text.fontSize = std::max(size * minScale, size * room / width);
+    width = TextLayout::measure(value, 0, text.style()).x;
+    if (width <= room) return;
+    // Still too long: drop whole characters from the reading end and mark the cut. Shaped
+    // right-to-left text is in visual order, so its reading end is at the front.
+    const bool fromFront = rtl() && containsArabic(value);
+    const std::string ellipsis = "\u2026";
+    std::string cut = value;
+    auto shown = [&] { return fromFront ? ellipsis + cut : cut + ellipsis; };
+    while (!cut.empty() && TextLayout::measure(shown(), 0, text.style()).x > room) {
+        if (fromFront) {
+            std::size_t n = 1;
+            while (n < cut.size() && (static_cast<unsigned char>(cut[n]) & 0xC0) == 0x80) ++n;
+            cut.erase(0, n);
+        } else {
+            cut.pop_back();
+            while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
+        }
+    }
+    text.text = shown();
+}
+
+}  // namespace comps::look
