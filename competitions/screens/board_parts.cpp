@@ -102,7 +102,6 @@ FixturesPanelController& buildFixtureCard(Transform& parent, const std::string& 
 
 DeletePopup buildDeletePopup(Transform& canvas, const std::string& questionKey) {
     Canvas& layer = ui::CreateCanvas("DeleteCanvas", 40);
-    layer.transform().setParent(&canvas);
     Panel& dim = lk::dimmer(layer.transform(), "deleteConfirmationPopup");
     Image& card = lk::card(dim.transform(), "DeleteCard", {390, 220, 500, 260});
     lk::label(card.transform(), "Question", lk::tr(questionKey), {30, 30, 440, 110}, 26);
@@ -121,7 +120,6 @@ DeletePopup buildDeletePopup(Transform& canvas, const std::string& questionKey) 
 
 ChampionsPanelController& buildChampionsPanel(Transform& canvas) {
     Canvas& layer = ui::CreateCanvas("ChampionsCanvas", 50);
-    layer.transform().setParent(&canvas);
     Panel& dim = lk::dimmer(layer.transform(), "championsPanel");
     Image& glow = lk::card(dim.transform(), "Glow", {376, 86, 528, 548}, Color(1, 0.77f, 0.16f, 0.35f), 30, 0);
     (void)glow;

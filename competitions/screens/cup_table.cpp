@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "catalogue/data_import_manager.h"
 #include "competitions/competition_states.h"
 #include "competitions/screens/competition_services.h"
@@ -141,8 +143,9 @@ void Knockout16Controller::fill(GameObject* column, int round) {
 
 void Knockout16Controller::layoutColumns() {
     std::vector<GameObject*> shown;
-    for (GameObject* c : {roundOf16th, quarterFinals, semiFinals, finals ? &finals->gameObject() : nullptr,
-                          champion ? &champion->gameObject() : nullptr})
+    // The final's slot sits in a column of its own, which is what moves.
+    GameObject* finalColumn = finals && finals->transform().parent() ? &finals->transform().parent()->gameObject() : nullptr;
+    for (GameObject* c : {roundOf16th, quarterFinals, semiFinals, finalColumn, champion ? &champion->gameObject() : nullptr})
         if (c && c->activeSelf()) shown.push_back(c);
     // Champion column always takes its place even before it is filled.
     if (champion && !champion->gameObject().activeSelf()) shown.push_back(&champion->gameObject());
@@ -267,9 +270,11 @@ void CupController::refresh() {
     if (nextUp) {
         if (next) {
             auto opponent = next->teamA && next->teamA->playerTeam ? next->teamB : next->teamA;
-            lk::setFitted(*nextUp, lk::tr("NEXT_OPPONENT") + ": " + (opponent ? opponent->getName() : ""), 22);
+            lk::setFitted(*nextUp, lk::tr("NEXT_OPPONENT") + ": " + (opponent ? opponent->getName() : ""), 24);
+            if (nextUpLogo) nextUpLogo->texture = opponent ? opponent->getTeamTexture() : nullptr;
         } else {
-            lk::setFitted(*nextUp, cup->cupFinished ? lk::tr("CUP_OVER") : lk::tr("ELIMINATED"), 22);
+            lk::setFitted(*nextUp, cup->cupFinished ? lk::tr("CUP_OVER") : lk::tr("ELIMINATED"), 24);
+            if (nextUpLogo) nextUpLogo->texture = nullptr;
         }
     }
     if (startButton)
@@ -357,14 +362,29 @@ KnockoutMatch& slot(Transform& parent, const std::string& name, Rect r) {
     return k;
 }
 
+// Where fixture k of a knockout column is drawn: next to the fixture whose winner it meets
+// (k and n - 1 - k), both beside the slot of the round after.
+std::vector<int> displayOrder(int n) {
+    if (n <= 1) return {0};
+    std::vector<int> out;
+    for (int j : displayOrder(n / 2)) {
+        out.push_back(j);
+        out.push_back(n - 1 - j);
+    }
+    return out;
+}
+
 GameObject& column(Transform& parent, const std::string& name, const std::string& prefix, int count, float top,
                    float height, const char* headingKey) {
     const float w = 210, slotH = 52;
     GameObject& col = ui::CreateObject(name, parent, {0, top, w, height});
     lk::label(col.transform(), "Heading", lk::trLanguage(headingKey), {0, -30, w, 26}, 17, lk::kGold);
     const float step = height / float(count);
-    for (int i = 0; i < count; ++i)
-        slot(col.transform(), prefix + "-" + std::to_string(i), {0, step * float(i) + (step - slotH) / 2, w, slotH});
+    const std::vector<int> order = displayOrder(count);
+    for (int i = 0; i < count; ++i) {
+        const int at = int(std::find(order.begin(), order.end(), i) - order.begin());
+        slot(col.transform(), prefix + "-" + std::to_string(i), {0, step * float(at) + (step - slotH) / 2, w, slotH});
+    }
     return col;
 }
 
@@ -406,11 +426,12 @@ void buildCupTableScene() {
     screen.groupsRankingController = &ranking;
 
     Image& nextCard = lk::card(matchView.transform(), "NextUpCard", lk::place({20, 410, 620, 226}, lk::kWidth));
-    lk::logo(nextCard.transform(), "Trophy", lk::place({20, 28, 80, 80}, 620), Texture::LoadFromFile(assetPath("Icons/trophy.png")));
-    screen.nextUp = &lk::label(nextCard.transform(), "nextUp", "", lk::place({116, 28, 480, 80}, 620), 22, Color::white(),
+    lk::logo(nextCard.transform(), "Trophy", lk::place({24, 24, 64, 64}, 620), Texture::LoadFromFile(assetPath("Icons/trophy.png")));
+    screen.nextUp = &lk::label(nextCard.transform(), "nextUp", "", lk::place({100, 24, 500, 64}, 620), 24, Color::white(),
                                lk::start());
-    screen.showKnockout = &lk::button(nextCard.transform(), "showKnockout", lk::tr("SHOW_BRACKET"),
-                                      lk::place({20, 140, 280, 56}, 620), lk::kBlue, 22);
+    screen.nextUpLogo = &lk::logo(nextCard.transform(), "nextUpLogo", {250, 100, 120, 110}, nullptr);
+    screen.showKnockout = &lk::button(matchView.transform(), "showKnockout", lk::tr("SHOW_BRACKET"),
+                                      lk::place({1000, 20, 250, 46}, lk::kWidth), lk::kBlue, 22);
     Image* roundHeader = nullptr;
     screen.fixturesPanelController = &comps::buildFixtureCard(matchView.transform(), "FixturesCard",
                                                               lk::place({656, 96, 604, 540}, lk::kWidth), &roundHeader);
@@ -420,7 +441,7 @@ void buildCupTableScene() {
     screen.knockoutPhasePanel = &bracket.gameObject();
     auto& ko = bracket.gameObject().AddComponent<Knockout16Controller>();
     ko.columnsWidth = 1200;
-    ko.cupIcon = &lk::logo(bracket.transform(), "cupIcon", lk::place({1150, 10, 70, 70}, 1240), nullptr);
+    ko.cupIcon = &lk::logo(bracket.transform(), "cupIcon", lk::place({1146, 14, 76, 76}, 1240), nullptr);
     ko.roundOf16th = &column(bracket.transform(), "roundOf16th", "R16", 8, 56, 470, "ROUND_16");
     ko.quarterFinals = &column(bracket.transform(), "quarterFinals", "QF", 4, 56, 470, "QUARTER_FINALS");
     ko.semiFinals = &column(bracket.transform(), "semiFinals", "SF", 2, 56, 470, "SEMI_FINALS");
@@ -438,7 +459,7 @@ void buildCupTableScene() {
     ko.champion = &champ;
     screen.knockout16Controller = &ko;
     screen.showMatchview = &lk::button(bracket.transform(), "showMatchview", lk::tr("SHOW_FIXTURES"),
-                                       lk::place({20, 14, 240, 40}, 1240), lk::kBlue, 20);
+                                       lk::place({980, -76, 250, 46}, 1240), lk::kBlue, 22);
     theme.knockOutPanel = &bracket.gameObject();
 
     screen.startButton = &lk::button(root, "startButton", lk::tr("PLAY_NEXT"), {490, 656, 300, 56}, lk::kGreen, 26);

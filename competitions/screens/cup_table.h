@@ -92,6 +92,7 @@ public:
     pf::GameObject* groupsPanel = nullptr;
     pf::Text* subtitle = nullptr;
     pf::Text* nextUp = nullptr;
+    pf::Image* nextUpLogo = nullptr;
     pf::AudioSource* tapSound = nullptr;
 
     void Start() override;

@@ -73,10 +73,16 @@ RankController& buildRankRow(Transform& parent, const std::string& name, float w
     Image& rankPill = lk::card(go.transform(), "RankPill", c.rank, lk::kGold, 8, 0);
     row.secondaryImages.push_back(&rankPill);
     row.rank = &lk::label(rankPill.transform(), "rank", "", {0, 0, c.rank.width, c.rank.height}, size, lk::kInk);
+    row.rank->rightToLeft = false;
     row.logo = &lk::logo(go.transform(), "logo", c.logo, nullptr);
     row.teamName = &lk::label(go.transform(), "teamName", "", c.name, size + 1, Color::white(), lk::start());
     row.nameSize = size + 1;
-    auto number = [&](const char* n, Rect r) { return &lk::label(go.transform(), n, "", r, size, Color::white(), pf::TextAlign::MiddleCenter, false); };
+    // Numbers read the same in both directions ("+4", not "4+").
+    auto number = [&](const char* n, Rect r) {
+        Text* t = &lk::label(go.transform(), n, "", r, size, Color::white(), pf::TextAlign::MiddleCenter, false);
+        t->rightToLeft = false;
+        return t;
+    };
     row.played = number("played", c.played);
     row.wins = number("wins", c.wins);
     row.draws = number("draws", c.draws);
@@ -90,6 +96,7 @@ RankController& buildRankRow(Transform& parent, const std::string& name, float w
     row.secondaryImages.push_back(&pointsPill);
     row.points = &lk::label(pointsPill.transform(), "points", "", {0, 0, c.points.width, c.points.height}, size,
                             lk::kInk);
+    row.points->rightToLeft = false;
     auto badge = [&](const char* n, Color tint) {
         Image& b = lk::logo(go.transform(), n, c.badge, medal(n));
         b.color = tint;

@@ -214,7 +214,6 @@ namespace {
 
 CompetitionDeleteController& buildConfirmation(Transform& parent) {
     Canvas& layer = ui::CreateCanvas("CompetitionDeleteCanvas", 70);
-    layer.transform().setParent(&parent);
     Panel& dim = lk::dimmer(layer.transform(), "CompetitionDelete");
     Image& card = lk::card(dim.transform(), "Card", {360, 200, 560, 300});
     auto& c = dim.gameObject().AddComponent<CompetitionDeleteController>();

@@ -120,6 +120,7 @@ bool ConfigLeagueCup::handleTap(const std::string& name, GameObject* object) {
     if (name == "Btn-Back-Cup") {
         pressFeedback(object);
         closePicker();
+        if (wcToggle) wcToggle->gameObject().SetActive(false);
         gameObject().SetActive(false);
         if (cupPanel) cupPanel->SetActive(true);
         if (cupTitle) cupTitle->text = lk::tr("NEW_CUP");
@@ -353,10 +354,10 @@ void buildCupConfigScene() {
                                   mlk::kSlate, true, 0);
     mlk::text(back.transform(), "Label", lk::tr("BACK"), {0, 0, 0}, 0.62f);
     Canvas& toggleCanvas = ui::CreateCanvas("RandomDrawCanvas", 6);
-    toggleCanvas.transform().setParent(&club.transform());
     Toggle& wc = ui::CreateToggle(toggleCanvas.transform(), "wcToggle", lk::tr("RANDOM_DRAW"),
                                   lk::place({900, 560, 340, 48}, lk::kWidth), false);
     panel.wcToggle = &wc;
+    wc.gameObject().SetActive(false);
     comps::buildTeamPicker(panel, "PICK_YOUR_TEAM");
     if (panel.selectionController) panel.selectionController->wcToggle = &wc.gameObject();
     selector.configLeagueController = &panel;
