@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "catalogue/catalogue_tables.h"
+#include "catalogue/name_collation.h"
 #include "catalogue/texture_util.h"
 #include "platform/files/assets.h"
 #include "platform/log/log.h"
@@ -167,18 +168,19 @@ std::vector<std::shared_ptr<TeamObject>> DataImportManager::getCupTeams(std::int
 }
 
 std::vector<std::shared_ptr<TeamObject>> DataImportManager::getTeams() const {
-    std::vector<std::pair<std::string, std::shared_ptr<TeamObject>>> named;
-    named.reserve(teams.size());
-    for (const auto& t : teams) named.emplace_back(t->getName(true), t);
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::shared_ptr<TeamObject>> out;
-    for (size_t i = 0; i < named.size() && i < size_t(kMaxListedTeams); ++i) out.push_back(named[i].second);
+    auto out = teams;
+    catalogue::sortByName(out, [](const std::shared_ptr<TeamObject>& t) { return t->getName(false); });
+    if (out.size() > size_t(kMaxListedTeams)) out.resize(size_t(kMaxListedTeams));
     return out;
 }
 
 std::vector<std::shared_ptr<LeagueObject>> DataImportManager::getLeagues() const {
     auto out = leagues;
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->leagueName < b->leagueName; });
+    // Absent names sort first.
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        if (!a->leagueName || !b->leagueName) return !a->leagueName && b->leagueName;
+        return catalogue::compareNames(*a->leagueName, *b->leagueName) < 0;
+    });
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue_language.h"
 #include "catalogue/data_import_manager.h"
+#include "catalogue/name_collation.h"
 #include "catalogue/team_object.h"
 #include "catalogue/texture_util.h"
 #include "platform/log/log.h"
@@ -62,10 +63,7 @@ std::optional<std::vector<std::string>> LeagueObject::getCups() const {
 std::vector<std::shared_ptr<TeamObject>> LeagueObject::getTeams(bool sort) const {
     auto list = DataImportManager::Instance().getTeamsForLeague(leagueId);
     if (!sort) return list;
-    std::vector<std::pair<std::string, std::shared_ptr<TeamObject>>> named;
-    named.reserve(list.size());
-    for (auto& t : list) named.emplace_back(t->getName(true), t);
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < named.size(); ++i) list[i] = named[i].second;
+    // By the name as written, not as shaped for display: shaped Arabic runs in visual order.
+    catalogue::sortByName(list, [](const std::shared_ptr<TeamObject>& t) { return t->getName(false); });
     return list;
 }

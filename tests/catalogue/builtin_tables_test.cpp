@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -106,6 +107,34 @@ TEST_F(BuiltInTables, ContentCoversEveryLeagueAndCupRule) {
     EXPECT_EQ(world->size, 32);
     EXPECT_EQ(dim.getCupTeams(10).size(), 32u);
     for (auto& t : world->getDefaultTeams(false)) EXPECT_LT(t->teamId, 100);  // nations only
+}
+
+// Arabic names read as words: the place names of the Arab-world clubs keep their article as a
+// word of their own (four English words with "Al" among them make three Arabic ones), and a
+// vowel inside a Turkish name is no word start (no hamza seat inside a word).
+TEST_F(BuiltInTables, ArabicNamesAreSpacedAndSpelledAsWords) {
+    auto words = [](const std::string& s) {
+        std::istringstream in(s);
+        std::vector<std::string> out;
+        for (std::string w; in >> w;) out.push_back(w);
+        return out;
+    };
+    const std::string hamzaSeats[] = {"\u0623", "\u0625", "\u0622"};  // أ إ آ
+    int arabClubs = 0;
+    for (auto& t : DataImportManager::Instance().teams) {
+        SCOPED_TRACE(t->getLatinName());
+        const std::string arabic = t->arabicName.value_or("");
+        if (t->belongsTo("KSA") || t->belongsTo("EGY") || t->belongsTo("MAR")) {
+            ++arabClubs;
+            auto latin = words(t->getLatinName());
+            auto articles = std::count(latin.begin(), latin.end(), std::string("Al"));
+            EXPECT_EQ(words(arabic).size(), latin.size() - static_cast<size_t>(articles)) << arabic;
+        }
+        if (t->belongsTo("TUR"))
+            for (const std::string& w : words(arabic))
+                for (const std::string& seat : hamzaSeats) EXPECT_EQ(w.find(seat, 1), std::string::npos) << w;
+    }
+    EXPECT_EQ(arabClubs, 34);
 }
 
 }  // namespace
