@@ -18,4 +18,8 @@ inline constexpr const char* kMoneyKey = "PlayerMoney";
 inline constexpr const char* kLastPlayTimeKey = "lastPlayTime";
 inline int money() { return pf::PlayerPrefs::GetInt(kMoneyKey, 0); }
 inline void setMoney(int value) { pf::PlayerPrefs::SetInt(kMoneyKey, value); }
+// The menu's trophy counter: one per match won against the CPU or online.
+inline constexpr const char* kWinsKey = "PlayerWins";
+inline int wins() { return pf::PlayerPrefs::GetInt(kWinsKey, 0); }
+inline void countWin() { pf::PlayerPrefs::SetInt(kWinsKey, wins() + 1); }
 }  // namespace wallet

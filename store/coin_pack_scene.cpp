@@ -9,6 +9,8 @@
 #include "platform/l10n/localization.h"
 #include "platform/physics/collider.h"
 #include "platform/render/world_renderers.h"
+#include "platform/text/text_layout.h"
+#include "store/free_coin_controller.h"
 #include "store/money_controller.h"
 
 using namespace pf;
@@ -80,27 +82,59 @@ void coinPile(Transform* parent, int coins, int order) {
     }
 }
 
-void packCard(const char* name, float x, const std::string& amount, const std::string& button, int coins,
-              bool highlighted) {
-    GameObject& card = GameObject::Create(name);
-    card.transform().setPosition({x, -0.6f, 0});
+// A card: a coin pile, what the pack gives, what it costs, and the button.
+struct PackCard {
+    const char* name;
+    float x;
+    std::string amount;  // the headline
+    std::string note;    // the line under it: the price, or where the coins come from
+    std::string button;
+    int coins;
+    bool highlighted;
+};
+
+// Card texts are kept on one line within the card.
+void fitLine(WorldText& text, float maxWidth) {
+    TextStyle style;
+    style.fontSize = text.fontSize * 72;
+    style.bold = text.bold;
+    float width = TextLayout::layout(text.text, 0, style, 2.0f)->size().x / 72;
+    if (width > maxWidth) text.fontSize *= maxWidth * 0.94f / width;
+}
+
+void packCard(const PackCard& p) {
+    GameObject& card = GameObject::Create(p.name);
+    card.transform().setPosition({p.x, -0.6f, 0});
     // The tap lands on the card as a whole.
     card.AddComponent<BoxCollider>().setSize({4.6f, 6.2f, 0.1f});
     auto& bg = shape(card, ShapeKind::RoundedRect, kCard, 0);
     bg.size = {4.6f, 6.2f};
     bg.cornerRadius = 0.35f;
-    if (highlighted) {
+    if (p.highlighted) {
         plate(&card.transform(), "Glow", {0, 0, 0}, {4.85f, 6.45f}, 0.45f, Color(1, 0.77f, 0.16f, 0.55f), -1);
         plate(&card.transform(), "Badge", {0, 3.1f, 0}, {2.8f, 0.6f}, 0.3f, kGold, 30);
-        label(&card.transform(), "BadgeText", tr("BEST_VALUE", "Best value"), {0, 3.1f, 0}, 0.3f, kInk, 31);
+        fitLine(label(&card.transform(), "BadgeText", tr("BEST_VALUE", "Best value"), {0, 3.1f, 0}, 0.3f, kInk, 31), 2.5f);
     }
     GameObject& pile = GameObject::Create("Pile", &card.transform());
-    pile.transform().setLocalPosition({0, 0.6f, 0});
-    coinPile(&pile.transform(), coins, 5);
-    label(&card.transform(), "Amount", amount, {0, -1.25f, 0}, 0.62f, Color::white(), 40);
-    plate(&card.transform(), "Button", {0, -2.35f, 0}, {3.6f, 0.85f}, 0.4f, highlighted ? kGold : Color::FromBytes(40, 170, 100),
-          30);
-    label(&card.transform(), "ButtonText", button, {0, -2.35f, 0}, 0.4f, highlighted ? kInk : Color::white(), 41);
+    pile.transform().setLocalPosition({0, 0.8f, 0});
+    coinPile(&pile.transform(), p.coins, 5);
+    fitLine(label(&card.transform(), "Amount", p.amount, {0, -0.85f, 0}, 0.62f, Color::white(), 40), 4.1f);
+    auto& note = label(&card.transform(), "Note", p.note, {0, -1.5f, 0}, 0.3f, Color(1, 1, 1, 0.7f), 40);
+    note.bold = false;
+    fitLine(note, 4.2f);
+    plate(&card.transform(), "Button", {0, -2.35f, 0}, {3.6f, 0.85f}, 0.4f,
+          p.highlighted ? kGold : Color::FromBytes(40, 170, 100), 30);
+    fitLine(label(&card.transform(), "ButtonText", p.button, {0, -2.35f, 0}, 0.4f, p.highlighted ? kInk : Color::white(), 41),
+            3.3f);
+}
+
+std::string withNumbers(std::string text, int first, int second) {
+    auto put = [&text](const char* slot, int value) {
+        if (auto at = text.find(slot); at != std::string::npos) text.replace(at, 3, std::to_string(value));
+    };
+    put("{0}", first);
+    put("{1}", second);
+    return text;
 }
 
 }  // namespace
@@ -140,9 +174,16 @@ void buildCoinPackScene() {
     coin(nullptr, {5.85f, 4.2f, 0}, 0.28f, 5);
     WorldText& balance = label(nullptr, "MoneyText", "0", {7.15f, 4.2f, 0}, 0.42f, kGold, 10);
 
-    packCard("coinPack_1", -5.6f, tr("FREE", "Free"), tr("FREE", "Free"), 2, false);
-    packCard("coinPack_2", 0, "500", "+500", 6, false);
-    packCard("coinPack_3", 5.6f, "2500", "+2500", 9, true);
+    // The first card pays nothing itself: it tells where the free coins are.
+    packCard({"coinPack_1", -5.6f, tr("FREE_GIFT", "Free gift"),
+              withNumbers(tr("FREE_GIFT_NOTE", "{0} coins every {1} hours"), FreeCoinController::kDefaultPrizeAmount,
+                          FreeCoinController::kDefaultPrizeTimeInterval),
+              tr("ON_THE_MENU", "On the menu"), 2, false});
+    // The packs cost nothing yet; the card says so rather than show no price at all.
+    packCard({"coinPack_2", 0, withNumbers(tr("COINS_AMOUNT", "{0} coins"), MoneyController::kPack2, 0),
+              tr("PRICE_FREE", "Price: free"), "+" + std::to_string(MoneyController::kPack2), 6, false});
+    packCard({"coinPack_3", 5.6f, withNumbers(tr("COINS_AMOUNT", "{0} coins"), MoneyController::kPack3, 0),
+              tr("PRICE_FREE", "Price: free"), "+" + std::to_string(MoneyController::kPack3), 9, true});
 
     GameObject& screen = GameObject::Create("MoneyController");
     auto& controller = screen.AddComponent<MoneyController>();

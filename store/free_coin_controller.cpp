@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "platform/core/scene_manager.h"
+#include "platform/l10n/localization.h"
 #include "platform/physics/collider.h"
 #include "platform/render/world_renderers.h"
 #include "store/coin_manager.h"
@@ -13,6 +15,13 @@ using namespace pf;
 
 namespace {
 constexpr std::int64_t kBaseTimeUnix = 8 * 3600;  // 1970-01-01 08:00:00 UTC
+}
+
+std::string FreeCoinController::offerLine(int amount, int hours) {
+    std::string text = Localization::GetDisplayString("Store", "FREE_COIN_OFFER", "{0} free coin every {1} hours!");
+    for (auto [slot, value] : {std::pair{"{0}", amount}, std::pair{"{1}", hours}})
+        if (auto at = text.find(slot); at != std::string::npos) text.replace(at, 3, std::to_string(value));
+    return text;
 }
 
 std::int64_t FreeCoinController::secondsSinceBaseTime() {
@@ -25,9 +34,7 @@ void FreeCoinController::Start() {
     if (touchArea) touchArea->setEnabled(false);
     touchable_ = false;
     tapFlag = false;
-    if (offerText)
-        offerText->text = std::to_string(prizeAmount) + " free coin every " + std::to_string(prizeTimeInterval) +
-                          " hours!";
+    if (offerText) offerText->text = offerLine(prizeAmount, prizeTimeInterval);
     timestamp = secondsSinceBaseTime();
     if (!PlayerPrefs::HasKey(wallet::kLastPlayTimeKey)) {
         PlayerPrefs::SetInt(wallet::kLastPlayTimeKey, static_cast<std::int32_t>(timestamp));

@@ -3,6 +3,7 @@
 // "FreeCoinsButton" adds the prize to the money balance and reloads the menu.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -17,9 +18,13 @@ public:
     // Seconds since 1970-01-01 08:00:00 UTC, the origin of "lastPlayTime". Replaceable for tests.
     static inline std::function<std::int64_t()> clock;
     static std::int64_t secondsSinceBaseTime();
+    // "10 free coin every 6 hours!" in the interface language.
+    static std::string offerLine(int amount, int hours);
 
-    int prizeAmount = 10;
-    int prizeTimeInterval = 6;  // hours
+    static constexpr int kDefaultPrizeAmount = 10;
+    static constexpr int kDefaultPrizeTimeInterval = 6;  // hours
+    int prizeAmount = kDefaultPrizeAmount;
+    int prizeTimeInterval = kDefaultPrizeTimeInterval;  // hours
     std::int64_t timestamp = 0;
     bool tapFlag = false;
 

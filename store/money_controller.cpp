@@ -19,8 +19,8 @@ constexpr const char* kMenuScene = "Menu-sc";
 }  // namespace
 
 int MoneyController::packValue(const std::string& name) {
-    if (name == "coinPack_2") return 500;
-    if (name == "coinPack_3") return 2500;
+    if (name == "coinPack_2") return kPack2;
+    if (name == "coinPack_3") return kPack3;
     return 0;
 }
 

@@ -24,6 +24,7 @@ public:
     void Start() override;
     void Update() override;
 
+    static constexpr int kPack2 = 500, kPack3 = 2500;
     // The packs that pay, by object name; 0 for the others.
     static int packValue(const std::string& name);
 

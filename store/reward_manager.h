@@ -8,6 +8,7 @@
 namespace pf {
 class Button;
 class GameObject;
+class Text;
 }  // namespace pf
 
 // The rewarded-advert slot as the offer uses it; filled in by the ads service.
@@ -30,6 +31,7 @@ public:
     pf::Button* watch = nullptr;
     pf::Button* close = nullptr;
     pf::Button* close2 = nullptr;
+    pf::Text* offerText = nullptr;
     std::function<void()> onAdWatched, onAdFailed;
 
     void Awake() override;
@@ -44,6 +46,7 @@ public:
 
 private:
     void loadNext();
+    void showInSelectedLanguage();
     // Each offer ends once: its continuation is taken before it runs.
     void finish(bool watched);
 };
