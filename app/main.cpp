@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
 
     std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;
     if (!SceneManager::Exists(start)) {
-        std::cerr << "pitchflick: no scene named " << start << "\n";
+        std::cerr << "pitchflick: no scene named " << start << "; the scenes are:\n";
+        for (const std::string& name : SceneManager::RegisteredScenes()) std::cerr << "  " << name << "\n";
         return 2;
     }
 

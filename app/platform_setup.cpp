@@ -1,5 +1,9 @@
 #include "app/platform_setup.h"
 
+#include <SDL.h>
+
+#include <string>
+
 #include "platform/audio/audio.h"
 #include "platform/automation/object_lookup.h"
 #include "platform/automation/script_runner.h"
@@ -10,7 +14,42 @@
 
 namespace pitchflick {
 
-bool openWindow(std::string* error) { return pf::Window::open("Pitchflick", 1280, 720, error); }
+namespace {
+
+// SDL's offscreen and dummy drivers open "windows" nobody can see; without a display SDL may fall
+// back to them, and the game would run invisibly at full speed. They are used only when asked for
+// by name (SDL_VIDEODRIVER, a comma-separated list).
+bool namedInRequest(const std::string& driver) {
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (!requested) return false;
+    std::string list = requested;
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver.c_str()) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool showsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
+}  // namespace
+
+bool openWindow(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("no video driver could start: ") + SDL_GetError();
+        return false;
+    }
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string driver = current ? current : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (showsNothing(driver) && !namedInRequest(driver)) {
+        if (error) *error = "SDL found only its " + driver + " video driver, which shows no window";
+        return false;
+    }
+    return pf::Window::open("Pitchflick", 1280, 720, error);
+}
 
 void setUpPlatform(bool windowed) {
     pf::Audio::init(windowed);

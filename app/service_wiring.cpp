@@ -15,6 +15,7 @@
 #include "menus/menu_services.h"
 #include "platform/log/log.h"
 #include "presentation/sound/mute_manager.h"
+#include "store/coin_manager.h"
 #include "store/money_controller.h"
 
 namespace pitchflick {
@@ -29,6 +30,7 @@ void wireServices(bool autoplay) {
     wireChallengeMatches();
 
     MatchServices::reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
+    MatchServices::countWin = &wallet::countWin;
     MenuServices::buildExtras = &buildMenuExtras;
 
     // A finished league or cup match goes into the running competition.

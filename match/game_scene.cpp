@@ -250,7 +250,7 @@ GameObject& buildFormationPanel(GlobalGameManager& gm) {
     plate(panel.transform(), "Card", {0, 0, 0}, {27, 13}, Color::FromBytes(18, 24, 44), layer + 1, 0.8f);
     WorldText& title = label(panel.transform(), "Title", tr("FORMATION", "CHOOSE FORMATION"), {0, 5.2f, 0}, 0.8f, layer + 5);
     title.color = kGold;
-    WorldText& by = label(panel.transform(), "RequestBy", "(Player 1)", {0, 4.1f, 0}, 0.5f, layer + 5);
+    WorldText& by = label(panel.transform(), "RequestBy", "", {0, 4.1f, 0}, 0.5f, layer + 5);
     auto& formation = panel.AddComponent<IngameFormation>();
     formation.requestByLabel = &by;
     formation.gameController = &gm;
@@ -264,7 +264,7 @@ GameObject& buildFormationPanel(GlobalGameManager& gm) {
     disc.radius = 0.45f;
     disc.color = Color::FromBytes(40, 170, 100);
     disc.sortingLayer = layer + 8;
-    label(badge.transform(), "Check", "OK", {0, 0, 0}, 0.34f, layer + 9);
+    label(badge.transform(), "Check", "\u2713", {0, 0, 0}, 0.5f, layer + 9);
     tick.SetActive(false);
     formation.tickGo = &tick;
 

@@ -49,8 +49,9 @@ struct MatchServices {
     // Stadiums and rings: place the stadium with this short name (false when unknown); find a ring.
     static inline std::function<bool(const std::string&)> placeStadium;
     static inline std::function<std::shared_ptr<Ring>(const std::string&)> findRing;
-    // Wallet.
+    // Wallet, and the trophy counter of wins against the CPU or online.
     static inline std::function<void(int)> addCoins;
+    static inline std::function<void()> countWin;
     // Adverts: whether a rewarded advert is ready, the reward offer (watched, refused/failed),
     // and the interstitial after a match.
     static inline std::function<bool()> isRewardLoaded;

@@ -103,6 +103,7 @@ void GlobalGameManager::manageGameFinishState() {
         }
         if (playerGoals > goalLimit || playerGoals > opponentGoals || (isOnline && opponentDisconnected)) {
             AddCoin(isOnline ? kCoinsWinOnline : kCoinsWinOffline);
+            if (MatchServices::countWin) MatchServices::countWin();
             showPicture(kSideAWon);
         } else if (opponentGoals > goalLimit || opponentGoals > playerGoals) {
             AddCoin(0);

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <exception>
 
+#include <nlohmann/json.hpp>
+
 #include "catalogue/data_import_manager.h"
 #include "catalogue/global_game_settings.h"
+#include "catalogue/name_collation.h"
 #include "menus/fav_manager.h"
 #include "menus/language_manager.h"
 #include "menus/menu_scenes.h"
 #include "menus/menu_services.h"
 #include "menus/tap_input.h"
 #include "platform/audio/audio_source.h"
+#include "platform/automation/state_registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -42,6 +46,24 @@ std::string translatedName(const std::string& name) {
 }
 }  // namespace
 
+const char* ConfigController::modeTitleKey() {
+    if (PlayerPrefs::GetInt("IsOnline", 0) == 1) return "MODE_ONLINE";
+    if (PlayerPrefs::GetInt("1v1", 0) == 1) return "MODE_1V1";
+    if (PlayerPrefs::GetInt("IsCrazyMode", 0) == 1) return "MODE_CRAZY";
+    if (PlayerPrefs::GetInt("GameMode", 0) == 1) return "MODE_2P";
+    return "MODE_CPU";
+}
+
+void ConfigController::applyModeLayout() {
+    if (modeTitle) modeTitle->text = menus::tr(modeTitleKey());
+    if (PlayerPrefs::GetInt("1v1", 0) == 1)
+        for (GameObject* go : formationSelectors)
+            if (go) go->SetActive(false);
+    if (PlayerPrefs::GetInt("GameMode", 0) == 1 && difficultySelector) difficultySelector->SetActive(false);
+}
+
+void ConfigController::OnDestroy() { StateRegistry::Unregister("config"); }
+
 void ConfigController::Start() {
     auto& settings = GlobalGameSettings::Instance();
     availableFormations.clear();
@@ -61,6 +83,19 @@ void ConfigController::Start() {
         if (p1FormationSelector) p1FormationSelector->transform().setPosition(onlineFormationSelectorPosition);
         if (p1Heading) p1Heading->text = menus::tr("SELECT_YOUR_TEAM");
     }
+    applyModeLayout();
+    StateRegistry::Register("config", [this] {
+        auto shown = [](GameObject* go) { return go && go->activeInHierarchy(); };
+        return nlohmann::json{{"mode", modeTitleKey()},
+                              {"gameMode", gameModeName(PlayerPrefs::GetInt("GameMode", -1))},
+                              {"formationsShown", !formationSelectors.empty() && shown(formationSelectors.front())},
+                              {"difficultyShown", shown(difficultySelector)},
+                              {"field", fieldName ? fieldName->text : std::string()},
+                              {"teamA", selectedTeamA},
+                              {"teamB", selectedTeamB},
+                              {"leagueA", selectedLeagueA},
+                              {"leagueB", selectedLeagueB}};
+    });
     p1FormationCounter = p2FormationCounter = timeCounter = 0;
     selectedDifficulty = wrapIndex(PlayerPrefs::GetInt("difficulty", 0),
                                    static_cast<int>(settings.availableDifficultyLevels.size()));
@@ -78,7 +113,25 @@ Routine ConfigController::selectFavourites() {
     co_await nextFrame();
     if (teamASelectionController) teamASelectionController->selectFavA();
     if (teamBSelectionController) teamBSelectionController->selectFavB();
+    keepSidesApart();
     if (MenuServices::showInterstitialAd) MenuServices::showInterstitialAd();
+}
+
+// Before side B has a favourite (the first match), it would open on side A's team: the match
+// would be one team against itself. Side B then takes the next team of the same list.
+void ConfigController::keepSidesApart() {
+    if (!teamASelectionController || !teamBSelectionController || isOnlineMode == 1) return;
+    if (PlayerPrefs::HasKey("favTeamB-2") || selectedTeamB != selectedTeamA) return;
+    auto teams = teamBSelectionController->teamButtons();
+    for (size_t i = 0; i < teams.size(); ++i)
+        if (teams[i]->teamId == selectedTeamA) {
+            for (size_t k = 1; k < teams.size(); ++k) {
+                SelectionButton* other = teams[(i + k) % teams.size()];
+                if (other->teamId == selectedTeamA) continue;
+                teamBSelectionController->select(selectedLeagueB, other->teamId);
+                return;
+            }
+        }
 }
 
 void ConfigController::showLabels() {
@@ -89,8 +142,13 @@ void ConfigController::showLabels() {
     if (difficultyText)
         if (auto* s = GlobalGameSettings::instance())
             difficultyText->text = translatedName(at(s->availableDifficultyLevels, selectedDifficulty));
-    if (fieldIcon && !availableFields.empty())
-        fieldIcon->texture = availableFields[static_cast<size_t>(wrapIndex(selectedFieldIndex, int(availableFields.size())))];
+    if (!availableFields.empty()) {
+        const size_t field = static_cast<size_t>(wrapIndex(selectedFieldIndex, int(availableFields.size())));
+        if (fieldIcon) fieldIcon->texture = availableFields[field];
+        if (fieldName)
+            if (auto* s = GlobalGameSettings::instance(); s && field < s->availableFields.size())
+                fieldName->text = translatedName(s->availableFields[field].name);
+    }
 }
 
 void ConfigController::Update() {
@@ -164,12 +222,9 @@ std::vector<std::shared_ptr<LeagueObject>> ConfigController::browserLeagues(int 
 std::vector<std::shared_ptr<TeamObject>> ConfigController::browserTeams(int side, std::int32_t leagueId) const {
     // The same order as the list picker shows.
     bool online = side == 1 && isOnlineMode == 1;
-    std::vector<std::pair<std::string, std::shared_ptr<TeamObject>>> named;
-    for (auto& t : DataImportManager::Instance().getTeamsForLeague(leagueId))
-        if (t && (!online || builtIn(t->teamId))) named.emplace_back(t->getName(false), t);
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::shared_ptr<TeamObject>> out;
-    for (auto& [n, t] : named) out.push_back(t);
+    auto out = DataImportManager::Instance().getTeamsForLeague(leagueId);
+    std::erase_if(out, [online](const std::shared_ptr<TeamObject>& t) { return !t || (online && !builtIn(t->teamId)); });
+    catalogue::sortByName(out, [](const std::shared_ptr<TeamObject>& t) { return t->getName(false); });
     return out;
 }
 

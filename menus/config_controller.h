@@ -61,6 +61,13 @@ public:
     pf::WorldText* difficultyText = nullptr;
     pf::WorldText* p1Heading = nullptr;
     pf::SpriteRenderer* fieldIcon = nullptr;
+    pf::WorldText* fieldName = nullptr;
+    // The mode the menu picked, over the screen.
+    pf::WorldText* modeTitle = nullptr;
+    // Shown only where they mean something: no formations one against one, no CPU level for
+    // two players.
+    std::vector<pf::GameObject*> formationSelectors;
+    pf::GameObject* difficultySelector = nullptr;
     pf::GameObject* p1TeamSelector = nullptr;
     pf::GameObject* p1FormationSelector = nullptr;
     // Hidden online: side B's selectors, its picker, duration, pitch and difficulty.
@@ -74,6 +81,10 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
+
+    // The "Menus" key of the title for the stored mode flags.
+    static const char* modeTitleKey();
 
     bool handleTap(const std::string& objectName, pf::GameObject* object);
     void onSelectTeamA(std::int32_t leagueId, std::int32_t teamId);
@@ -96,5 +107,7 @@ private:
     std::vector<std::shared_ptr<LeagueObject>> browserLeagues(int side) const;
     std::vector<std::shared_ptr<TeamObject>> browserTeams(int side, std::int32_t leagueId) const;
     void showLabels();
+    void applyModeLayout();
+    void keepSidesApart();
     bool syncing_ = false;
 };

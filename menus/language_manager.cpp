@@ -4,6 +4,7 @@
 #include "platform/l10n/localization.h"
 #include "platform/render/world_renderers.h"
 #include "platform/text/arabic_shaping.h"
+#include "platform/text/text_layout.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 
@@ -22,6 +23,20 @@ namespace menus {
 
 std::string displayable(std::string_view text) {
     return containsArabic(text) ? ArabicFixer::Fix(text) : std::string(text);
+}
+
+void fitToWidth(WorldText& text, float fontSize, float maxWidth) {
+    text.fontSize = fontSize;
+    if (text.text.empty() || maxWidth <= 0 || fontSize <= 0) return;
+    // Widths grow with the font size, so measuring at any one scale will do; the margin covers
+    // the rounding of small pixel sizes.
+    constexpr float kCanvasPerUnit = 36;
+    TextStyle style;
+    style.fontSize = fontSize * kCanvasPerUnit;
+    style.bold = text.bold;
+    style.wrap = false;
+    float width = TextLayout::layout(text.text, 0, style, 2.0f)->size().x / kCanvasPerUnit;
+    if (width > maxWidth) text.fontSize = fontSize * maxWidth * 0.94f / width;
 }
 
 std::string tr(std::string_view key) { return Localization::GetDisplayString("Menus", key); }
@@ -44,8 +59,10 @@ void LocalizedLabel::refresh() {
         t->rightToLeft = rtl;
     }
     if (worldText) {
+        if (baseFontSize_ <= 0) baseFontSize_ = worldText->fontSize;
         worldText->text = s;
         worldText->rightToLeft = rtl;
+        if (maxWidth > 0) fitToWidth(*worldText, baseFontSize_, maxWidth);
     }
 }
 

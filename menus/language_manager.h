@@ -26,6 +26,9 @@ namespace menus {
 std::string tr(std::string_view key);
 // Shapes catalogue or player text for widgets that do not shape Arabic.
 std::string displayable(std::string_view text);
+// Scales a world text's font down (never up from `fontSize`) until one line of it is at most
+// `maxWidth` world units wide: translations run longer than the English they replace.
+void fitToWidth(pf::WorldText& text, float fontSize, float maxWidth);
 
 // Keeps a text on the menu screens in the selected language, also after it changes.
 class LocalizedLabel : public pf::Component {
@@ -33,6 +36,8 @@ public:
     std::string key;
     pf::ComponentRef<pf::Text> uiText;
     pf::WorldText* worldText = nullptr;
+    // World texts only: the widest one line may be, in world units (0: no limit).
+    float maxWidth = 0;
 
     void Awake() override;
     void OnDestroy() override;
@@ -40,6 +45,7 @@ public:
 
 private:
     int listener_ = 0;
+    float baseFontSize_ = 0;
 };
 }  // namespace menus
 

@@ -1,14 +1,14 @@
 #include "menus/menu_controller.h"
 
-#include <cstdint>
-#include <initializer_list>
-#include <utility>
+#include <nlohmann/json.hpp>
 
 #include "menus/language_selector.h"
 #include "menus/menu_services.h"
+#include "menus/menu_tiles.h"
 #include "menus/menu_scenes.h"
 #include "menus/tap_input.h"
 #include "platform/audio/audio_source.h"
+#include "platform/automation/state_registry.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
@@ -17,36 +17,37 @@
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
+#include "store/coin_manager.h"
 
 using namespace pf;
-
-namespace {
-
-using Flags = std::initializer_list<std::pair<const char*, std::int32_t>>;
-
-void write(Flags flags) {
-    for (auto& [key, value] : flags) PlayerPrefs::SetInt(key, value);
-}
-
-// The friendly modes: the first tile's flags with the mode's own values.
-void writeFriendly(std::int32_t gameMode, std::int32_t crazy, std::int32_t online, std::int32_t oneVsOne) {
-    write({{"GameMode", gameMode}, {"IsLeague", 0}, {"IsCrazyMode", crazy}, {"IsTournament", 0}, {"IsPenalty", 0},
-           {"IsOnline", online}, {"IsFakeOnlineWithBot", 0}, {"1v1", oneVsOne}});
-}
-
-}  // namespace
 
 void MenuController::Start() {
     Time::setTimeScale(1);
     Time::setTargetFrameRate(60);
-    if (winsText) winsText->text = std::to_string(PlayerPrefs::GetInt("PlayerWins", 0));
-    if (moneyText) moneyText->text = std::to_string(PlayerPrefs::GetInt("PlayerMoney", 0));
+    if (winsText) winsText->text = std::to_string(wallet::wins());
+    if (moneyText) moneyText->text = std::to_string(wallet::money());
+    if (coinText) coinText->text = std::to_string(CoinManager::GetCoin());
+    if (comingSoonNotice) comingSoonNotice->SetActive(false);
+    StateRegistry::Register("menu", [this] {
+        nlohmann::json tiles = nlohmann::json::array();
+        for (const menus::MenuTarget& t : menus::menuTargets())
+            if (t.tile) tiles.push_back({{"name", t.name}, {"ready", menus::isReady(t)}});
+        return nlohmann::json{{"canTap", canTap},
+                              {"PlayerWins", wallet::wins()},
+                              {"PlayerMoney", wallet::money()},
+                              {"coin", CoinManager::GetCoin()},
+                              {"comingSoonShown", comingSoonNotice && comingSoonNotice->activeSelf()},
+                              {"tiles", tiles}};
+    });
     if (MenuServices::showInterstitialAd) MenuServices::showInterstitialAd();
     canTap = false;
     StartRoutine(unblockAfter(1));
 }
 
-void MenuController::OnDestroy() { canTap = false; }
+void MenuController::OnDestroy() {
+    canTap = false;
+    StateRegistry::Unregister("menu");
+}
 
 void MenuController::Update() {
     if (!canTap || panelOpen()) return;
@@ -67,59 +68,56 @@ void MenuController::pressFeedback(GameObject* object, bool withSound) {
 }
 
 bool MenuController::handleTap(const std::string& name, GameObject* object) {
-    float delay = 1;
-    if (name == "gameMode_1") writeFriendly(0, 0, 0, 0);
-    else if (name == "gameMode_2") writeFriendly(1, 0, 0, 0);
-    else if (name == "gameMode_3")
-        write({{"GameMode", 0}, {"IsLeague", 0}, {"IsCrazyMode", 0}, {"IsTournament", 0}, {"IsLigue", 0},
-               {"IsPenalty", 0}, {"IsOnline", 0}, {"IsFakeOnlineWithBot", 0}, {"1v1", 0}});
-    else if (name == "gameMode_4") writeFriendly(0, 1, 0, 0);
-    else if (name == "gameMode_5") writeFriendly(3, 0, 1, 0);
-    else if (name == "gameMode_6")
-        write({{"IsLeague", 0}, {"IsCrazyMode", 0}, {"GameMode", 0}, {"IsPenalty", 0}, {"IsOnline", 0},
-               {"IsFakeOnlineWithBot", 0}, {"1v1", 0}});
-    else if (name == "gameMode_7") writeFriendly(0, 1, 0, 1);
-    else if (name == "store") delay = 0.2f;
-    else if (name == "Custom") {
-        SceneManager::LoadScene("TeamEditor");
+    using Feedback = menus::MenuTarget::Feedback;
+    const menus::MenuTarget* target = menus::findMenuTarget(name);
+    if (!target) return false;
+    if (!menus::isReady(*target)) {
+        // Nothing is written for a mode that cannot be played yet.
+        pressFeedback(object, true);
+        showComingSoon();
         return true;
-    } else if (name == "languageButton") {
-        if (tapSound) tapSound->Play();
-        if (languageSelector) languageSelector->openLanguagePanel();
-        return true;
-    } else if (name != "Btn-01" && name != "Btn-02" && name != "Status_2" && name != "Btn-03" &&
-               name != "FreeCoinsButton" && name != "gameLogo" && name != "OnlineLogo")
-        return false;
-    pressFeedback(object, true);
-    StartRoutine(afterWait(delay, name));
+    }
+    for (const menus::ModeFlag& f : target->flags) PlayerPrefs::SetInt(f.key, f.value);
+    if (target->feedback == Feedback::Full) pressFeedback(object, true);
+    else if (target->feedback == Feedback::Sound && tapSound) tapSound->Play();
+    if (target->wait > 0) StartRoutine(afterWait(target->wait, name));
+    else act(name);
     return true;
 }
 
-Routine MenuController::afterWait(float seconds, std::string action) {
+Routine MenuController::afterWait(float seconds, std::string target) {
     co_await wait(seconds);
-    act(action);
+    act(target);
 }
 
 void MenuController::act(const std::string& name) {
-    if (name == "gameMode_1" || name == "gameMode_2" || name == "gameMode_4" || name == "gameMode_5" ||
-        name == "gameMode_7") {
-        SceneManager::LoadScene(menus::kConfigScene);
-    } else if (name == "gameMode_3") {
-        if (MenuServices::openLeagueSlots) MenuServices::openLeagueSlots();
-        else SceneManager::LoadScene("LeagueConfig-sc");
-    } else if (name == "gameMode_6") {
-        if (MenuServices::openCupSlots) MenuServices::openCupSlots();
-        else SceneManager::LoadScene("CupConfig-sc");
-    } else if (name == "Btn-01") {
-        SceneManager::LoadScene("Shop-sc");
-    } else if (name == "Btn-02" || name == "Status_2") {
-        SceneManager::LoadScene("BuyCoinPack-sc");
-    } else if (name == "Btn-03") {
-        Engine::get().requestQuit();
-    } else if (name == "store") {
-        if (MenuServices::openStore) MenuServices::openStore();
-        else log::error("The store panel is not available in this build");
+    using Action = menus::MenuTarget::Action;
+    const menus::MenuTarget* t = menus::findMenuTarget(name);
+    if (!t) return;
+    if (t->hook && *t->hook) {
+        (*t->hook)();
+        return;
     }
+    switch (t->action) {
+        case Action::LoadScene: SceneManager::LoadScene(t->scene); break;
+        case Action::Quit: Engine::get().requestQuit(); break;
+        case Action::LanguagePanel:
+            if (languageSelector) languageSelector->openLanguagePanel();
+            break;
+        case Action::None: break;
+    }
+}
+
+void MenuController::showComingSoon() {
+    if (!comingSoonNotice) return;
+    comingSoonNotice->SetActive(true);
+    StartRoutine(hideNoticeAfter(kNoticeSeconds, ++noticesShown_));
+}
+
+Routine MenuController::hideNoticeAfter(float seconds, int shown) {
+    co_await wait(seconds);
+    // A later tap keeps the notice up for its own while.
+    if (shown == noticesShown_ && comingSoonNotice) comingSoonNotice->SetActive(false);
 }
 
 void BackToMenuButton::OnPointerUp() {

@@ -25,7 +25,11 @@ public:
     pf::AudioSource* tapSound = nullptr;
     pf::WorldText* winsText = nullptr;
     pf::WorldText* moneyText = nullptr;
+    pf::WorldText* coinText = nullptr;
     LanguageSelector* languageSelector = nullptr;
+    // Shown for a while when a tile whose screen is not built yet is tapped.
+    pf::GameObject* comingSoonNotice = nullptr;
+    static constexpr float kNoticeSeconds = 2.5f;
 
     void Start() override;
     void Update() override;
@@ -37,9 +41,12 @@ public:
 
 private:
     void pressFeedback(pf::GameObject* object, bool withSound);
-    pf::Routine afterWait(float seconds, std::string action);
+    pf::Routine afterWait(float seconds, std::string target);
     pf::Routine unblockAfter(float seconds);
-    void act(const std::string& action);
+    pf::Routine hideNoticeAfter(float seconds, int shown);
+    void act(const std::string& target);
+    void showComingSoon();
+    int noticesShown_ = 0;
 };
 
 // Loads the main menu when a touch is released on its object.

@@ -84,6 +84,16 @@ WorldText& localized(Transform& parent, const std::string& name, const std::stri
     return t;
 }
 
+WorldText& fit(WorldText& t, float maxWidth) {
+    if (auto* l = t.gameObject().GetComponent<LocalizedLabel>()) {
+        l->maxWidth = maxWidth;
+        l->refresh();
+    } else {
+        fitToWidth(t, t.fontSize, maxWidth);
+    }
+    return t;
+}
+
 SpriteRenderer& sprite(Transform& parent, const std::string& name, std::shared_ptr<Texture> tex, Vector3 local,
                        Vector2 size, int layer) {
     GameObject& go = object(name, &parent, local);

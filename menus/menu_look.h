@@ -27,6 +27,8 @@ pf::WorldText& text(pf::Transform& parent, const std::string& name, const std::s
 // A text that follows the selected language ("Menus" table).
 pf::WorldText& localized(pf::Transform& parent, const std::string& name, const std::string& key, pf::Vector3 local,
                          float size, pf::Color color = pf::Color::white(), bool bold = true, int layer = 20);
+// Keeps a localized text within maxWidth world units on one line, in every language.
+pf::WorldText& fit(pf::WorldText& text, float maxWidth);
 pf::SpriteRenderer& sprite(pf::Transform& parent, const std::string& name, std::shared_ptr<pf::Texture> tex,
                            pf::Vector3 local, pf::Vector2 size, int layer = 15);
 // A round arrow button pointing left (-1) or right (+1).

@@ -1,5 +1,6 @@
 #include "menus/menu_scenes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "menus/menu_controller.h"
 #include "menus/menu_look.h"
 #include "menus/menu_services.h"
+#include "menus/menu_tiles.h"
 #include "menus/selection_controller.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -22,6 +24,8 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/ui_factory.h"
+#include "presentation/effects/ui_effects.h"
+#include "presentation/screens/soccer_field_bg_controller.h"
 
 using namespace pf;
 namespace lk = menus::look;
@@ -51,22 +55,60 @@ void buildInitScene() {
     GameObject& root = lk::object("Splash", nullptr, {0, 0, 0});
     lk::text(root.transform(), "Title", "PITCHFLICK", {0, 0.8f, 0}, 2.4f, lk::kGold);
     lk::localized(root.transform(), "Loading", "LOADING", {0, -1.4f, 0}, 0.7f);
+    // A ball turning while the catalogue loads.
+    GameObject& spinner = lk::object("Spinner", &root.transform(), {0, -3.6f, 0});
+    spinner.AddComponent<ScaleAnimator>();
+    auto& ball = lk::object("Ball", &spinner.transform(), {0, 0, 0}).AddComponent<ShapeRenderer>();
+    ball.radius = 0.4f;
+    ball.color = Color::white();
+    for (Vector3 at : {Vector3{0.18f, 0.12f, 0}, Vector3{-0.2f, 0.05f, 0}, Vector3{0.02f, -0.22f, 0}}) {
+        auto& patch = lk::object("Patch", &ball.transform(), at).AddComponent<ShapeRenderer>();
+        patch.radius = 0.1f;
+        patch.color = Color::FromBytes(30, 34, 44);
+        patch.sortingOrder = 1;
+    }
     root.AddComponent<InitManager>();
     // The catalogue is imported once per run; doing it here keeps the menu quick.
     GlobalGameSettings::Instance();
     DataImportManager::Instance();
 }
 
-struct Tile {
-    const char* name;
-    const char* title;
-    const char* subtitle;
-    Color color;
-};
+using menus::TileIcon;
 
-void tileIcon(Transform& tile, const std::string& name) {
+ShapeRenderer& disc(Transform& parent, const char* name, Vector3 at, float radius, Color color, int layer) {
+    auto& d = lk::object(name, &parent, at).AddComponent<ShapeRenderer>();
+    d.radius = radius;
+    d.color = color;
+    d.sortingLayer = layer;
+    return d;
+}
+
+ShapeRenderer& ring(Transform& parent, float radius, float thickness, Color color, int layer) {
+    auto& r = GameObject::Create("Rim", &parent).AddComponent<ShapeRenderer>();
+    r.kind = ShapeKind::Ring;
+    r.radius = radius;
+    r.thickness = thickness;
+    r.color = color;
+    r.sortingLayer = layer;
+    return r;
+}
+
+void goldCoin(Transform& parent, Vector3 at, float r) {
+    auto& face = disc(parent, "Coin", at, r, lk::kGold, 5);
+    ring(face.transform(), r, r * 0.16f, Color::FromBytes(196, 132, 16), 6);
+    ring(face.transform(), r * 0.62f, r * 0.08f, Color::FromBytes(230, 160, 24), 6);
+}
+
+void matchCoin(Transform& parent, Vector3 at, float r) {
+    auto& face = disc(parent, "Coin", at, r, Color::FromBytes(214, 220, 230), 5);
+    ring(face.transform(), r, r * 0.16f, Color::FromBytes(120, 130, 148), 6);
+    disc(face.transform(), "Ball", {0, 0, 0}, r * 0.5f, Color::white(), 6);
+    disc(face.transform(), "Patch", {0, 0, 0}, r * 0.2f, Color::FromBytes(40, 44, 56), 7);
+}
+
+void tileIcon(Transform& art, TileIcon icon) {
     auto disc = [&](Vector3 at, Color c, float r) {
-        auto& s = lk::object("Icon", &tile, at).AddComponent<ShapeRenderer>();
+        auto& s = lk::object("Icon", &art, at).AddComponent<ShapeRenderer>();
         s.radius = r;
         s.color = c;
         s.sortingLayer = 12;
@@ -77,30 +119,118 @@ void tileIcon(Transform& tile, const std::string& name) {
         rim.sortingLayer = 13;
     };
     const Color blue = Color::FromBytes(60, 130, 240), red = Color::FromBytes(235, 70, 70);
-    if (name == "gameMode_1" || name == "gameMode_2") {
-        disc({-1.1f, 1.0f, 0}, blue, 0.8f);
-        disc({1.1f, 1.0f, 0}, name == "gameMode_1" ? Color::FromBytes(150, 156, 170) : red, 0.8f);
-    } else if (name == "gameMode_4") {
-        disc({-1.6f, 0.7f, 0}, blue, 0.55f);
-        disc({-0.3f, 1.5f, 0}, red, 0.55f);
-        disc({1.0f, 0.6f, 0}, blue, 0.55f);
-        disc({1.9f, 1.5f, 0}, red, 0.55f);
-    } else if (name == "gameMode_7") {
-        disc({-1.4f, 1.0f, 0}, blue, 0.75f);
-        disc({0, 1.0f, 0}, Color::white(), 0.3f);
-        disc({1.4f, 1.0f, 0}, red, 0.75f);
-    } else if (name == "gameMode_3" || name == "Custom") {
-        lk::sprite(tile, "Icon", image("Icons/badge.png"), {0, 1.0f, 0}, {2.0f, 2.0f}, 12);
-    } else if (name == "gameMode_6") {
-        lk::sprite(tile, "Icon", image("Icons/trophy.png"), {0, 1.0f, 0}, {2.0f, 2.0f}, 12);
-    } else if (name == "gameMode_5") {
-        auto& ring = lk::object("Icon", &tile, {0, 1.0f, 0}).AddComponent<ShapeRenderer>();
-        ring.kind = ShapeKind::Ring;
-        ring.radius = 1.0f;
-        ring.thickness = 0.2f;
-        ring.sortingLayer = 12;
-        disc({-0.5f, 1.0f, 0}, blue, 0.35f);
-        disc({0.5f, 1.0f, 0}, red, 0.35f);
+    switch (icon) {
+        case TileIcon::CpuAndDisc:
+        case TileIcon::TwoDiscs:
+            disc({-1.1f, 1.0f, 0}, blue, 0.8f);
+            disc({1.1f, 1.0f, 0}, icon == TileIcon::CpuAndDisc ? Color::FromBytes(150, 156, 170) : red, 0.8f);
+            break;
+        case TileIcon::FourDiscs:
+            disc({-1.6f, 0.7f, 0}, blue, 0.55f);
+            disc({-0.3f, 1.5f, 0}, red, 0.55f);
+            disc({1.0f, 0.6f, 0}, blue, 0.55f);
+            disc({1.9f, 1.5f, 0}, red, 0.55f);
+            break;
+        case TileIcon::DuelDiscs:
+            disc({-1.4f, 1.0f, 0}, blue, 0.75f);
+            disc({0, 1.0f, 0}, Color::white(), 0.3f);
+            disc({1.4f, 1.0f, 0}, red, 0.75f);
+            break;
+        case TileIcon::Badge:
+            lk::sprite(art, "Icon", image("Icons/badge.png"), {0, 1.0f, 0}, {2.0f, 2.0f}, 12);
+            break;
+        case TileIcon::Trophy:
+            lk::sprite(art, "Icon", image("Icons/trophy.png"), {0, 1.0f, 0}, {2.0f, 2.0f}, 12);
+            break;
+        case TileIcon::Network: {
+            auto& ring = lk::object("Icon", &art, {0, 1.0f, 0}).AddComponent<ShapeRenderer>();
+            ring.kind = ShapeKind::Ring;
+            ring.radius = 1.0f;
+            ring.thickness = 0.2f;
+            ring.sortingLayer = 12;
+            disc({-0.5f, 1.0f, 0}, blue, 0.35f);
+            disc({0.5f, 1.0f, 0}, red, 0.35f);
+            break;
+        }
+        case TileIcon::Pencil: {
+            // A crest being drawn: the badge with a pencil across it.
+            lk::sprite(art, "Icon", image("Icons/badge.png"), {-0.55f, 1.0f, 0}, {1.9f, 1.9f}, 12);
+            GameObject& pencil = lk::object("Pencil", &art, {0.95f, 0.95f, 0});
+            pencil.transform().setLocalEulerAngles({0, 0, -50});
+            auto& body = pencil.AddComponent<ShapeRenderer>();
+            body.kind = ShapeKind::RoundedRect;
+            body.size = {1.8f, 0.36f};
+            body.cornerRadius = 0.08f;
+            body.color = lk::kGold;
+            body.sortingLayer = 14;
+            auto& tip = lk::object("Tip", &pencil.transform(), {-0.95f, 0, 0}).AddComponent<ShapeRenderer>();
+            tip.radius = 0.15f;
+            tip.color = lk::kInk;
+            tip.sortingLayer = 15;
+            break;
+        }
+        case TileIcon::None: break;
+    }
+}
+
+// A tag in the tile's top corner, and the icon dimmed, for modes whose screens are on their way.
+void comingSoonRibbon(Transform& art, const std::string& tileName, bool rtl) {
+    auto& veil = lk::object("Veil", &art, {0, 1.05f, 0}).AddComponent<ShapeRenderer>();
+    veil.kind = ShapeKind::RoundedRect;
+    veil.size = {7.4f, 2.9f};
+    veil.cornerRadius = 0.8f;
+    veil.color = Color(0.04f, 0.05f, 0.09f, 0.35f);
+    veil.sortingLayer = 18;
+    GameObject& ribbon = lk::object(tileName + "-ComingSoon", &art, {rtl ? -2.15f : 2.15f, 2.15f, 0});
+    auto& band = ribbon.AddComponent<ShapeRenderer>();
+    band.kind = ShapeKind::RoundedRect;
+    band.size = {3.3f, 0.72f};
+    band.cornerRadius = 0.36f;
+    band.color = lk::kGold;
+    band.sortingLayer = 22;
+    lk::fit(lk::localized(ribbon.transform(), "Label", "COMING_SOON", {0, 0, 0}, 0.36f, lk::kInk, true, 24), 3.0f);
+}
+
+// The mode tiles, in table order: four to a row from the reading side, smaller when there are
+// more rows than the space between the top bar and the bottom buttons holds at full size.
+void buildModeTiles(bool rtl) {
+    std::vector<const menus::MenuTarget*> tiles;
+    for (const menus::MenuTarget& t : menus::menuTargets())
+        if (t.tile) tiles.push_back(&t);
+    constexpr int kColumns = 4;
+    constexpr float kTop = 6.9f, kBottom = -6.9f, kGap = 0.6f, kWidth = 8.0f, kHeight = 5.6f, kPitch = 8.6f;
+    const int rows = (static_cast<int>(tiles.size()) + kColumns - 1) / kColumns;
+    const float k = std::min(1.0f, ((kTop - kBottom) - kGap * float(rows - 1)) / float(std::max(rows, 1)) / kHeight);
+    const float rowPitch = kHeight * k + kGap;
+    const float firstY = (kTop + kBottom) / 2 + rowPitch * float(rows - 1) / 2 - 0.1f;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const menus::MenuTarget& t = *tiles[i];
+        const int col = int(i) % kColumns, row = int(i) / kColumns;
+        float x = kPitch * k * (float(col) - (kColumns - 1) / 2.0f);
+        if (rtl) x = -x;
+        const float y = firstY - rowPitch * float(row);
+        GameObject& tile = lk::plate(t.name, nullptr, {x, y, 0}, {kWidth * k, kHeight * k}, t.art.color, true, 0);
+        GameObject& art = lk::object("Art", &tile.transform(), {0, 0, 0});
+        art.transform().setLocalScale({k, k, 1});
+        auto& band = lk::object("Band", &art.transform(), {0, -1.55f, 0}).AddComponent<ShapeRenderer>();
+        band.kind = ShapeKind::RoundedRect;
+        band.size = {kWidth, 2.5f};
+        band.cornerRadius = 0.3f;
+        band.color = Color(0, 0, 0, 0.28f);
+        band.sortingLayer = 3;
+        tileIcon(art.transform(), t.art.icon);
+        if (t.art.titleKey) lk::fit(lk::localized(art.transform(), "Title", t.art.titleKey, {0, -1.05f, 0}, 0.78f), 7.2f);
+        if (t.art.subtitleKey)
+            lk::fit(lk::localized(art.transform(), "Subtitle", t.art.subtitleKey, {0, -2.05f, 0}, 0.46f,
+                                  Color(1, 1, 1, 0.85f), false),
+                    7.3f);
+        if (t.name == "gameMode_5") {
+            GameObject& badge = lk::plate("OnlineLogo", &art.transform(), {rtl ? 2.8f : -2.8f, 2.1f, 0}, {1.6f, 0.8f}, lk::kGold,
+                                          true, 20);
+            lk::fit(lk::localized(badge.transform(), "Live", "LIVE", {0, 0, 0}, 0.4f, lk::kInk, true, 25), 1.4f);
+            badge.AddComponent<HeartBeatAnimationEffect>().intensity = 1.12f;
+        }
+        if (!menus::isReady(t)) comingSoonRibbon(art.transform(), t.name, rtl);
     }
 }
 
@@ -160,6 +290,8 @@ void buildMenuScene() {
     auto mx = [rtl](float x) { return rtl ? -x : x; };
     MenuController::langPanelOpen = MenuController::infoPanelOpen = MenuController::savePanelOpen = false;
     lk::buildBackdrop(10);
+    // The pitch behind the menu is the one the next match is played on.
+    if (GameObject* backdrop = GameObject::Find("Backdrop")) backdrop->AddComponent<SoccerFieldBgController>();
 
     GameObject& root = lk::object("MenuController", nullptr, {0, 0, 0});
     auto& menu = root.AddComponent<MenuController>();
@@ -169,52 +301,28 @@ void buildMenuScene() {
     lk::plate("TopBar", nullptr, {0, 8.55f, 1}, {35, 2.3f}, lk::kCard, false, -20);
     GameObject& logo = lk::object("gameLogo", nullptr, {mx(-12.2f), 8.6f, 0});
     logo.AddComponent<BoxCollider>().setSize({9, 1.8f, 1});
+    tapSound(logo);
+    logo.AddComponent<ButtonTapEffect>();
     lk::text(logo.transform(), "Title", "PITCHFLICK", {0, 0, 0}, 1.25f, lk::kGold);
 
-    GameObject& wins = lk::plate("Status_1", nullptr, {mx(3.6f), 8.6f, 0}, {4.6f, 1.4f}, lk::kSlate, false, 2);
-    lk::sprite(wins.transform(), "Trophy", image("Icons/trophy.png"), {-1.6f, 0, 0}, {1.0f, 1.0f}, 5);
-    menu.winsText = &lk::text(wins.transform(), "winsText", "0", {0.5f, 0, 0}, 0.65f);
-    GameObject& money = lk::plate("Status_2", nullptr, {mx(8.9f), 8.6f, 0}, {5.2f, 1.4f}, lk::kSlate, true, 2);
-    auto& coin = lk::object("Coin", &money.transform(), {-1.8f, 0, 0}).AddComponent<ShapeRenderer>();
-    coin.radius = 0.45f;
-    coin.color = lk::kGold;
-    coin.sortingLayer = 5;
-    menu.moneyText = &lk::text(money.transform(), "moneyText", "0", {0.5f, 0, 0}, 0.65f);
-    GameObject& plus = lk::plate("Btn-02", nullptr, {mx(12.3f), 8.6f, 0}, {1.4f, 1.4f}, lk::kGreen, true, 2);
+    // Trophies: every win against the CPU or online.
+    GameObject& wins = lk::plate("Status_1", nullptr, {mx(-0.9f), 8.6f, 0}, {4.0f, 1.4f}, lk::kSlate, false, 2);
+    lk::sprite(wins.transform(), "Trophy", image("Icons/trophy.png"), {-1.35f, 0, 0}, {1.0f, 1.0f}, 5);
+    menu.winsText = &lk::fit(lk::text(wins.transform(), "winsText", "0", {0.45f, 0, 0}, 0.65f), 2.5f);
+    // Coins, won in matches: a silver coin with a ball on its face.
+    GameObject& coins = lk::plate("Status_3", nullptr, {mx(3.8f), 8.6f, 0}, {4.6f, 1.4f}, lk::kSlate, false, 2);
+    matchCoin(coins.transform(), {-1.6f, 0, 0}, 0.45f);
+    menu.coinText = &lk::fit(lk::text(coins.transform(), "coinText", "0", {0.45f, 0, 0}, 0.65f), 3.0f);
+    // Money, from gifts and coin packs: the gold coin of the coin-pack screen.
+    GameObject& money = lk::plate("Status_2", nullptr, {mx(8.7f), 8.6f, 0}, {4.6f, 1.4f}, lk::kSlate, true, 2);
+    goldCoin(money.transform(), {-1.6f, 0, 0}, 0.45f);
+    menu.moneyText = &lk::fit(lk::text(money.transform(), "moneyText", "0", {0.45f, 0, 0}, 0.65f), 3.0f);
+    GameObject& plus = lk::plate("Btn-02", nullptr, {mx(12.0f), 8.6f, 0}, {1.4f, 1.4f}, lk::kGreen, true, 2);
     lk::text(plus.transform(), "Plus", "+", {0, 0.05f, 0}, 1.0f);
     GameObject& lang = lk::plate("languageButton", nullptr, {mx(15.4f), 8.6f, 0}, {2.6f, 1.5f}, lk::kSlate, true, 2);
     auto& flag = lk::sprite(lang.transform(), "Flag", nullptr, {0, 0, 0}, {1.8f, 1.1f}, 6);
 
-    // The mode tiles, read from the reading side.
-    const std::vector<Tile> tiles{
-        {"gameMode_1", "MODE_CPU", "MODE_CPU_SUB", Color::FromBytes(38, 96, 200)},
-        {"gameMode_2", "MODE_2P", "MODE_2P_SUB", Color::FromBytes(196, 52, 60)},
-        {"gameMode_4", "MODE_CRAZY", "MODE_CRAZY_SUB", Color::FromBytes(128, 60, 190)},
-        {"gameMode_7", "MODE_1V1", "MODE_1V1_SUB", Color::FromBytes(222, 120, 30)},
-        {"gameMode_3", "MODE_LEAGUE", "MODE_LEAGUE_SUB", Color::FromBytes(30, 140, 80)},
-        {"gameMode_6", "MODE_CUP", "MODE_CUP_SUB", Color::FromBytes(176, 130, 20)},
-        {"gameMode_5", "MODE_ONLINE", "MODE_ONLINE_SUB", Color::FromBytes(20, 140, 160)},
-        {"Custom", "MODE_EDITOR", "MODE_EDITOR_SUB", Color::FromBytes(70, 78, 96)},
-    };
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const Tile& t = tiles[i];
-        float x = -12.9f + 8.6f * float(i % 4), y = i < 4 ? 2.7f : -3.5f;
-        GameObject& tile = lk::plate(t.name, nullptr, {mx(x), y, 0}, {8.0f, 5.6f}, t.color, true, 0);
-        auto& band = lk::object("Band", &tile.transform(), {0, -1.55f, 0}).AddComponent<ShapeRenderer>();
-        band.kind = ShapeKind::RoundedRect;
-        band.size = {8.0f, 2.5f};
-        band.cornerRadius = 0.3f;
-        band.color = Color(0, 0, 0, 0.28f);
-        band.sortingLayer = 3;
-        tileIcon(tile.transform(), t.name);
-        lk::localized(tile.transform(), "Title", t.title, {0, -1.05f, 0}, 0.78f);
-        lk::localized(tile.transform(), "Subtitle", t.subtitle, {0, -2.05f, 0}, 0.46f, Color(1, 1, 1, 0.85f), false);
-        if (std::string(t.name) == "gameMode_5") {
-            GameObject& badge = lk::plate("OnlineLogo", &tile.transform(), {2.8f, 2.1f, 0}, {1.6f, 0.8f},
-                                          lk::kGold, true, 20);
-            lk::text(badge.transform(), "Live", "LIVE", {0, 0, 0}, 0.4f, lk::kInk, true, 25);
-        }
-    }
+    buildModeTiles(rtl);
 
     // Bottom row.
     struct Bottom { const char* name; const char* key; Color color; float x; };
@@ -222,9 +330,33 @@ void buildMenuScene() {
                      Bottom{"store", "STORE", lk::kBlue, -4.3f}, Bottom{"Btn-01", "SHOP", lk::kSlate, 4.3f},
                      Bottom{"Btn-03", "QUIT", Color::FromBytes(150, 40, 48), 12.9f}}) {
         GameObject& go = lk::plate(b.name, nullptr, {mx(b.x), -8.3f, 0}, {8.0f, 1.7f}, b.color, true, 0);
-        bool dark = std::string(b.name) == "FreeCoinsButton";
-        lk::localized(go.transform(), "Label", b.key, {0, 0, 0}, 0.62f, dark ? lk::kInk : Color::white());
+        const bool offer = std::string(b.name) == "FreeCoinsButton";
+        // The free-coin offer carries its terms on a second line (the offer writes them).
+        lk::fit(lk::localized(go.transform(), "Label", b.key, {0, offer ? 0.3f : 0.0f, 0}, offer ? 0.56f : 0.62f,
+                              offer ? lk::kInk : Color::white()),
+                7.4f);
+        if (offer) {
+            lk::text(go.transform(), "OfferText", "", {0, -0.42f, 0}, 0.36f, lk::kInk, false);
+            // A coin that beats at the reading-start end of the plate, with a shine breathing behind it.
+            GameObject& icon = lk::object("OfferCoin", &go.transform(), {rtl ? 3.3f : -3.3f, 0, 0});
+            auto& shine = lk::object("Shine", &icon.transform(), {0, 0, 0}).AddComponent<ShapeRenderer>();
+            shine.kind = ShapeKind::Ring;
+            shine.radius = 0.58f;
+            shine.thickness = 0.1f;
+            shine.color = Color(1, 1, 1, 0.55f);
+            shine.sortingLayer = 4;
+            shine.gameObject().AddComponent<SceneEffects>();
+            goldCoin(icon.transform(), {0, 0, 0}, 0.45f);
+            icon.AddComponent<HeartBeatAnimationEffect>().intensity = 1.1f;
+        }
     }
+
+    // The notice for tiles whose screens are on their way, over the gap above the bottom row.
+    GameObject& notice = lk::plate("ComingSoonNotice", nullptr, {0, -6.55f, -0.5f}, {20.0f, 1.3f},
+                                   Color(0.05f, 0.07f, 0.12f, 0.96f), false, 40);
+    lk::fit(lk::localized(notice.transform(), "Text", "COMING_SOON_NOTICE", {0, 0, 0}, 0.55f, lk::kGold, true, 45),
+            19.0f);
+    menu.comingSoonNotice = &notice;
 
     auto& selector = root.AddComponent<LanguageSelector>();
     selector.languageButtonFlag = &flag;
@@ -361,12 +493,14 @@ void buildSide(int side, float x, ConfigController& config, bool twoPlayers) {
         config.p1FormationText = &formationName;
         config.p1TeamSelector = &group;
         config.p1FormationSelector = &formation;
+        config.formationSelectors.push_back(&formation);
     } else {
         config.league2 = league;
         config.team2 = team;
         config.p2FormationText = &formationName;
         config.offlineOnly.push_back(&group);
         config.offlineOnly.push_back(&formation);
+        config.formationSelectors.push_back(&formation);
     }
 }
 
@@ -382,8 +516,11 @@ void buildConfigScene() {
     buildSide(2, rtl ? -10.0f : 10.0f, config, twoPlayers);
 
     // Centre column: duration, pitch, difficulty.
+    GameObject& title = lk::object("ModeTitle", nullptr, {0, 9.25f, 0});
+    config.modeTitle = &lk::text(title.transform(), "Text", "", {0, 0, 0}, 0.72f, Color::white());
     GameObject& vs = lk::object("Versus", nullptr, {0, 6.6f, 0});
-    lk::localized(vs.transform(), "Text", "VS", {0, 0, 0}, 1.5f, lk::kGold);
+    // Between the two cards: "CONTRE" and the like must not run into them.
+    lk::fit(lk::localized(vs.transform(), "Text", "VS", {0, 0, 0}, 1.5f, lk::kGold), 5.6f);
     config.offlineOnly.push_back(&vs);
     GameObject& duration = lk::plate("DurationSelector", nullptr, {0, 3.2f, 0}, {6.4f, 2.6f}, lk::kCard, false, -5);
     lk::localized(duration.transform(), "Caption", "DURATION", {0, 0.6f, 0}, 0.42f, Color(1, 1, 1, 0.7f), false);
@@ -393,8 +530,10 @@ void buildConfigScene() {
 
     GameObject& field = lk::plate("FieldSelector", nullptr, {0, -0.5f, 0}, {6.4f, 4.0f}, lk::kCard, false, -5);
     lk::localized(field.transform(), "Caption", "PITCH", {0, 1.4f, 0}, 0.42f, Color(1, 1, 1, 0.7f), false);
-    config.fieldIcon = &lk::sprite(field.transform(), "fieldIcon", nullptr, {0, -0.35f, 0}, {3.2f, 2.2f});
-    arrowRow(field.transform(), "Field-TBL", "Field-TBR", -0.35f, 2.45f);
+    config.fieldIcon = &lk::sprite(field.transform(), "fieldIcon", nullptr, {0, -0.2f, 0}, {3.0f, 2.0f});
+    config.fieldName = &lk::text(field.transform(), "fieldName", "", {0, -1.55f, 0}, 0.42f, lk::kGold);
+    config.fieldName->boxWidth = 0;
+    arrowRow(field.transform(), "Field-TBL", "Field-TBR", -0.2f, 2.45f);
     config.offlineOnly.push_back(&field);
 
     GameObject& difficulty = lk::plate("DifficultySelector", nullptr, {0, -4.2f, 0}, {6.4f, 2.6f}, lk::kCard, false, -5);
@@ -402,6 +541,7 @@ void buildConfigScene() {
     config.difficultyText = &lk::text(difficulty.transform(), "Name", "", {0, -0.35f, 0}, 0.62f, lk::kGold);
     arrowRow(difficulty.transform(), "difficultyBtnLeft", "difficultyBtnRight", -0.35f, 2.4f);
     config.offlineOnly.push_back(&difficulty);
+    config.difficultySelector = &difficulty;
 
     GameObject& start = lk::plate("Btn-Start", nullptr, {0, -8.4f, 0}, {9.0f, 2.0f}, lk::kGreen, true, 0);
     lk::localized(start.transform(), "Label", "START", {0, 0, 0}, 0.9f);

@@ -4,6 +4,7 @@
 
 #include "catalogue/cup32_teams.h"
 #include "catalogue/data_import_manager.h"
+#include "catalogue/name_collation.h"
 #include "menus/fav_manager.h"
 
 using namespace pf;
@@ -97,12 +98,10 @@ void SelectionController::populateForCup(std::int32_t cupId) {
 void SelectionController::onSelectLeague(std::int32_t leagueId, bool /*allowCustomTeams*/) {
     selectedLeague = leagueId;
     auto teams = DataImportManager::Instance().getTeamsForLeague(leagueId);
-    std::vector<std::pair<std::string, std::shared_ptr<TeamObject>>> named;
-    for (auto& t : teams)
-        if (t && (!isOnline || builtIn(t->teamId))) named.emplace_back(t->getName(false), t);
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::erase_if(teams, [this](const std::shared_ptr<TeamObject>& t) { return !t || (isOnline && !builtIn(t->teamId)); });
+    catalogue::sortByName(teams, [](const std::shared_ptr<TeamObject>& t) { return t->getName(false); });
     clear(teamSelectionPanel);
-    for (auto& [name, t] : named) addButton(teamSelectionPanel).initTeam(t, this);
+    for (auto& t : teams) addButton(teamSelectionPanel).initTeam(t, this);
 }
 
 void SelectionController::onSelectTeam(std::int32_t teamId) {

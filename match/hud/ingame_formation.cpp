@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/l10n/localization.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
@@ -84,7 +85,11 @@ void IngameFormation::saveNewFormationSetting(int id) {
 }
 
 void IngameFormation::Update() {
-    if (requestByLabel) requestByLabel->text = "(Player " + std::to_string(formationChangeRequestID) + ")";
+    if (requestByLabel)
+        requestByLabel->text = "(" +
+                               pf::Localization::GetDisplayString("Match", formationChangeRequestID == 2 ? "PLAYER_2" : "PLAYER_1",
+                                                                  formationChangeRequestID == 2 ? "PLAYER 2" : "PLAYER 1") +
+                               ")";
 
     // Only a press that began on the open panel counts: the tap that opened it does not.
     const bool touchBegan = Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began;

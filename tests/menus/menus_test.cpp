@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/data_import_manager.h"
+#include "catalogue/name_collation.h"
 #include "menus/config_controller.h"
 #include "menus/fav_manager.h"
 #include "menus/language_manager.h"
@@ -112,6 +113,7 @@ TEST_F(MenusTest, EachModeTileWritesItsFlagsAndOpensItsScreen) {
         {"Btn-02", {}, "BuyCoinPack-sc"},
         {"Status_2", {}, "BuyCoinPack-sc"},
     };
+    for (const char* s : {"LeagueConfig-sc", "CupConfig-sc", "Shop-sc", "BuyCoinPack-sc"}) SceneManager::Register(s, [] {});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tile);
         errors_.clear();
@@ -121,14 +123,33 @@ TEST_F(MenusTest, EachModeTileWritesItsFlagsAndOpensItsScreen) {
         // The screen opens after the wait, not before.
         script += "expect scene Menu-sc\nwait 1.05\n";
         ASSERT_EQ(run(script), "");
-        if (SceneManager::Exists(c.scene)) EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
-        else {
-            EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu-sc");
-            EXPECT_TRUE(loggedError(c.scene));
-            // The menu is still usable.
-            ASSERT_EQ(run("wait 0.1\ntap gameMode_1\nwait 1.05\nexpect scene Config-sc\n"), "");
-        }
+        EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
     }
+}
+
+// A tile whose screen is not built yet says so, writes nothing and keeps the menu; once its
+// popup hook is installed it opens the popup instead.
+TEST_F(MenusTest, TilesWithoutTheirScreenAreComingSoon) {
+    ASSERT_EQ(run(std::string(kMenu) + "expect state menu /tiles/4/name gameMode_3\n"
+                  "expect state menu /tiles/4/ready false\nexpect state menu /tiles/0/ready true\n"
+                  "expect active gameMode_3-ComingSoon\nexpect inactive ComingSoonNotice\n"
+                  "tap gameMode_3\nframes 1\nexpect active ComingSoonNotice\nwait 1.05\n"
+                  "expect scene Menu-sc\nexpect absent IsLigue\nwait 1.6\nexpect inactive ComingSoonNotice\n"),
+              "");
+    int popups = 0;
+    MenuServices::openLeagueSlots = [&popups] { ++popups; };
+    ASSERT_EQ(run(std::string(kMenu) + "expect state menu /tiles/4/ready true\ntap gameMode_3\nwait 1.05\n"
+                  "expect pref IsLigue 0\nexpect inactive ComingSoonNotice\n"),
+              "");
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(GameObject::Find("gameMode_3-ComingSoon"), nullptr);
+}
+
+TEST_F(MenusTest, MenuShowsTrophiesCoinsAndMoneyApart) {
+    ASSERT_EQ(run(std::string("pref set PlayerWins int 3\npref set coin int 25\npref set PlayerMoney int 40\n") + kMenu +
+                  "expect text winsText 3\nexpect text coinText 25\nexpect text moneyText 40\n"
+                  "expect state menu /coin 25\nexpect state menu /PlayerMoney 40\n"),
+              "");
 }
 
 TEST_F(MenusTest, TapsAreBlockedAfterATileAndUnderPanels) {
@@ -143,8 +164,8 @@ TEST_F(MenusTest, TapsAreBlockedAfterATileAndUnderPanels) {
     MenuController::infoPanelOpen = true;
     ASSERT_EQ(run("tap gameMode_4\nwait 1.2\nexpect scene Menu-sc\nexpect pref GameMode 1\n"), "");
     MenuController::infoPanelOpen = false;
-    ASSERT_EQ(run("tap Custom\nframes 1\n"), "");
-    EXPECT_TRUE(loggedError("TeamEditor"));  // at once, without the wait
+    SceneManager::Register("TeamEditor", [] {});
+    ASSERT_EQ(run("tap Custom\nframes 1\nexpect scene TeamEditor\n"), "");  // at once, without the wait
 }
 
 TEST_F(MenusTest, FirstLaunchOpensTheLanguagePanelInEnglish) {
@@ -173,6 +194,24 @@ TEST_F(MenusTest, LanguageKeysInEveryLanguageAndMissingKeysEmpty) {
         EXPECT_FALSE(menus::tr("START").empty());
         EXPECT_EQ(LanguageManager::GetValueForKey("NO_SUCH_KEY"), "");
     }
+    EXPECT_FALSE(loggedError("String tables")) << errors_.front();
+}
+
+// Every text the English tables hold is there in the six other languages too.
+TEST_F(MenusTest, EveryLanguageHasEveryString) {
+    Localization::SetSelectedLocale(*Localization::FindLocale("en"));
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const char* table : {"Menus", "Store", "Match", "Language", "Showcase"}) {
+        auto t = Localization::GetTable(table);
+        ASSERT_TRUE(t) << table;
+        for (auto& [key, text] : *t) keys.emplace_back(table, key);
+    }
+    for (const std::string& code : LanguageSelector::offeredCodes()) {
+        SCOPED_TRACE(code);
+        Localization::SetSelectedLocale(*Localization::FindLocale(code));
+        for (auto& [table, key] : keys) EXPECT_FALSE(Localization::GetLocalizedString(table, key).empty()) << table << "/" << key;
+    }
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 TEST_F(MenusTest, ConfigStartWritesTheLaunchSettingsAndSavesFavourites) {
@@ -194,13 +233,16 @@ TEST_F(MenusTest, ConfigStartWritesTheLaunchSettingsAndSavesFavourites) {
         ASSERT_EQ(run("scene Config-sc\nframes 2\n"), "");
         auto* config = GameObject::Find("ConfigController")->GetComponent<ConfigController>();
         ASSERT_NE(config, nullptr);
-        // Stepping back from the first formation gives the last; the pitch wraps too.
+        // Stepping back from the first formation gives the last; the pitch wraps too. One against
+        // one has no formations to choose.
+        const bool formations = !c.oneVsOne;
         std::string steps = c.online ? "tap p1-FBL\nwait 0.3\n"
-                                     : "tap p1-FBL\nwait 0.3\ntap p2-FBR\nwait 0.3\ntap Field-TBL\nwait 0.3\n";
+                            : formations ? "tap p1-FBL\nwait 0.3\ntap p2-FBR\nwait 0.3\ntap Field-TBL\nwait 0.3\n"
+                                         : "expect inactive p1-FormationSelector\ntap Field-TBL\nwait 0.3\n";
         ASSERT_EQ(run(steps + "tap Btn-Start\nframes 2\n"), "");
         int last = static_cast<int>(config->availableFormations.size()) - 1;
-        EXPECT_EQ(PlayerPrefs::GetInt("PlayerFormation", -1), last);
-        EXPECT_EQ(PlayerPrefs::GetInt("Player2Formation", -1), c.online ? 0 : 1);
+        EXPECT_EQ(PlayerPrefs::GetInt("PlayerFormation", -1), formations ? last : 0);
+        EXPECT_EQ(PlayerPrefs::GetInt("Player2Formation", -1), c.online || !formations ? 0 : 1);
         EXPECT_EQ(PlayerPrefs::GetInt("OpponentFormation", -1), PlayerPrefs::GetInt("Player2Formation", -2));
         EXPECT_EQ(PlayerPrefs::GetInt("GameTime", -1), 0);
         EXPECT_EQ(PlayerPrefs::GetInt("GameField", -1),
@@ -212,13 +254,52 @@ TEST_F(MenusTest, ConfigStartWritesTheLaunchSettingsAndSavesFavourites) {
         EXPECT_FALSE(PlayerPrefs::HasKey("is-league"));
         EXPECT_FALSE(PlayerPrefs::HasKey("draw-allowed"));
         EXPECT_EQ(FavManager::getFavTeamA(), config->selectedTeamA);
-        EXPECT_EQ(FavManager::getFavFormationA(), last);
+        EXPECT_EQ(FavManager::getFavFormationA(), formations ? last : 0);
         // Online, side B's favourites stay as they were.
         EXPECT_EQ(PlayerPrefs::HasKey("favTeamB-2"), c.online == 0);
         EXPECT_EQ(SceneManager::ActiveSceneName(), "Config-sc");
         ASSERT_EQ(run("wait 0.5\n"), "");
         EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
     }
+}
+
+// The screen names the mode the menu picked and shows only the choices that mean something in it.
+TEST_F(MenusTest, ConfigShowsTheModeAndOnlyWhatApplies) {
+    struct Case {
+        const char* flags;
+        const char* title;
+        bool formations, difficulty;
+    };
+    for (Case c : {Case{"", "MODE_CPU", true, true}, Case{"pref set GameMode int 1\n", "MODE_2P", true, false},
+                   Case{"pref set IsCrazyMode int 1\n", "MODE_CRAZY", true, true},
+                   Case{"pref set IsCrazyMode int 1\npref set 1v1 int 1\n", "MODE_1V1", false, true}}) {
+        SCOPED_TRACE(c.title);
+        PlayerPrefs::DeleteAll();
+        ASSERT_EQ(run(std::string("pref set language2 string en\n") + c.flags + "scene Config-sc\nframes 2\n" +
+                      "expect state config /mode " + c.title + "\n" +
+                      "expect state config /formationsShown " + (c.formations ? "true" : "false") + "\n" +
+                      "expect state config /difficultyShown " + (c.difficulty ? "true" : "false") + "\n" +
+                      "expect state config /field Classic\ntap Field-TBR\nwait 0.3\n"),
+                  "");
+        EXPECT_EQ(GameObject::Find("Text")->GetComponent<WorldText>()->text, menus::tr(c.title));
+        EXPECT_NE(GameObject::Find("fieldName")->GetComponent<WorldText>()->text, "Classic");
+    }
+}
+
+// Until side B has a favourite, it does not open on side A's team; a chosen favourite stands.
+TEST_F(MenusTest, SideBStartsOnAnotherTeamUntilItHasAFavourite) {
+    ASSERT_EQ(run("pref set language2 string en\nscene Config-sc\nframes 2\n"), "");
+    auto* config = GameObject::Find("ConfigController")->GetComponent<ConfigController>();
+    EXPECT_EQ(config->selectedLeagueB, config->selectedLeagueA);
+    EXPECT_NE(config->selectedTeamB, config->selectedTeamA);
+    EXPECT_EQ(config->team2.name->text, DataImportManager::Instance().getTeamById(config->selectedTeamB)->getName(true));
+
+    const int teamA = config->selectedTeamA;
+    PlayerPrefs::SetInt("favLeagueB-2", config->selectedLeagueA);
+    PlayerPrefs::SetInt("favTeamB-2", teamA);
+    ASSERT_EQ(run("scene Config-sc\nframes 2\n"), "");
+    config = GameObject::Find("ConfigController")->GetComponent<ConfigController>();
+    EXPECT_EQ(config->selectedTeamB, teamA);
 }
 
 TEST_F(MenusTest, ConfigIgnoresASecondTapDuringThePressAndBacksOut) {
@@ -264,10 +345,11 @@ TEST_F(MenusTest, PickerSelectsFavouritesOrFallsBack) {
         if (c.wantTeam) EXPECT_EQ(calls.back().second, wanted);
         else EXPECT_EQ(calls.back().second, picker.teamButtons().front()->teamId);
     }
-    // The team list is ordered by displayed name.
+    // The team list is ordered by displayed name, in the language's collation.
     for (size_t i = 1; i < picker.teamButtons().size(); ++i)
-        EXPECT_LE(catalogue.getTeamById(picker.teamButtons()[i - 1]->teamId)->getName(false),
-                  catalogue.getTeamById(picker.teamButtons()[i]->teamId)->getName(false));
+        EXPECT_LE(catalogue::compareNames(catalogue.getTeamById(picker.teamButtons()[i - 1]->teamId)->getName(false),
+                                          catalogue.getTeamById(picker.teamButtons()[i]->teamId)->getName(false)),
+                  0);
 }
 
 TEST_F(MenusTest, ProposedLeagueFollowsTheCountry) {
