@@ -1,13 +1,17 @@
-// Copies the country flags the game ships from a folder of public-domain flag images (Debian's
-// famfamfam-flag-png: /usr/share/flags/countries/16x11) into assets/Flags under lower-case
-// codes, and draws the neutral "default" flag.
+// Builds assets/Flags from Debian's public-domain country flags (iso-flags-png-320x240:
+// /usr/share/iso-flags-png-320x240), halved to 160x120 with a 2x2 box filter so they stay crisp
+// at the sizes the game draws them, under lower-case country codes. The home nations that play as
+// national teams come from the set's regional flags; England, which the set lacks, and the
+// neutral "default" flag are drawn here at the same size, supersampled.
 //
 //   make-flags SOURCE_FOLDER ASSETS_FOLDER
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "platform/render/texture.h"
@@ -17,10 +21,15 @@ using namespace pf;
 
 namespace {
 
-bool wanted(const std::string& stem) {
-    // Two-letter country codes, and the home nations that play as national teams.
-    if (stem.size() == 2) return std::all_of(stem.begin(), stem.end(), [](char c) { return std::islower((unsigned char)c); });
-    return stem == "england" || stem == "scotland" || stem == "wales";
+constexpr int kWidth = 160, kHeight = 120;
+constexpr int kSupersample = 4;
+
+// Source file stem -> shipped name.
+std::string shippedName(const std::string& stem) {
+    static const std::map<std::string, std::string> regional{{"_scotland", "scotland"}, {"_wales", "wales"}};
+    if (auto it = regional.find(stem); it != regional.end()) return it->second;
+    bool code = stem.size() == 2 && std::all_of(stem.begin(), stem.end(), [](char c) { return std::islower((unsigned char)c); });
+    return code ? stem : std::string();
 }
 
 bool writePng(const Texture& t, const fs::path& path) {
@@ -30,19 +39,56 @@ bool writePng(const Texture& t, const fs::path& path) {
     return !png.empty() && bool(out);
 }
 
-// A plain grey-blue field with a white diagonal band: clearly "no country".
-Texture defaultFlag() {
-    const int w = 16, h = 11;
-    Texture t(w, h);
+// Averages each block of the source that maps onto one output pixel (alpha-weighted colour).
+Texture shrink(const Texture& src, int w, int h) {
+    Texture out(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            float d = std::abs(float(x) / (w - 1) - float(y) / (h - 1));
-            Color c = edge ? Color::FromBytes(96, 104, 120) : d < 0.12f ? Color::FromBytes(240, 242, 246)
-                                                                         : Color::FromBytes(150, 160, 178);
-            t.SetPixel(x, y, c);
+            int x0 = x * src.width() / w, x1 = std::max(x0 + 1, (x + 1) * src.width() / w);
+            int y0 = y * src.height() / h, y1 = std::max(y0 + 1, (y + 1) * src.height() / h);
+            float r = 0, g = 0, b = 0, a = 0;
+            int n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx, ++n) {
+                    Color c = src.GetPixel(sx, sy);
+                    r += c.r * c.a;
+                    g += c.g * c.a;
+                    b += c.b * c.a;
+                    a += c.a;
+                }
+            out.SetPixel(x, y, a > 0 ? Color(r / a, g / a, b / a, a / float(n)) : Color(0, 0, 0, 0));
         }
-    return t;
+    return out;
+}
+
+// Draws a flag from a colour function over 0..1 coordinates, supersampled.
+template <typename Paint>
+Texture drawn(Paint paint) {
+    Texture big(kWidth * kSupersample, kHeight * kSupersample);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.SetPixel(x, y, paint((x + 0.5f) / float(big.width()), (y + 0.5f) / float(big.height())));
+    return shrink(big, kWidth, kHeight);
+}
+
+// St George's cross: red on white, the bars a fifth of the height wide.
+Texture englandFlag() {
+    return drawn([](float u, float v) {
+        const float half = 0.1f;
+        bool bar = std::abs(v - 0.5f) < half || std::abs(u - 0.5f) * kWidth < half * kHeight;
+        return bar ? Color::FromBytes(206, 17, 36) : Color::white();
+    });
+}
+
+// A plain grey-blue field with a white diagonal band and a darker border: clearly "no country".
+Texture defaultFlag() {
+    return drawn([](float u, float v) {
+        const float border = 0.04f;
+        bool edge = u < border * kHeight / kWidth || v < border || u > 1 - border * kHeight / kWidth || v > 1 - border;
+        float d = std::abs(u - v);
+        return edge ? Color::FromBytes(96, 104, 120) : d < 0.12f ? Color::FromBytes(240, 242, 246)
+                                                                 : Color::FromBytes(150, 160, 178);
+    });
 }
 
 }  // namespace
@@ -54,18 +100,25 @@ int main(int argc, char** argv) {
     }
     fs::path source = argv[1], flags = fs::path(argv[2]) / "Flags";
     fs::create_directories(flags);
+    // Flags of an earlier set that this one does not have must not linger.
+    for (const auto& entry : fs::directory_iterator(flags))
+        if (entry.path().extension() == ".png") fs::remove(entry.path());
     int copied = 0;
     for (const auto& entry : fs::directory_iterator(source)) {
-        if (entry.path().extension() != ".png" || !wanted(entry.path().stem().string())) continue;
-        // Decoded and encoded again, so every shipped flag is known to load.
+        std::string name = shippedName(entry.path().stem().string());
+        if (entry.path().extension() != ".png" || name.empty()) continue;
         auto tex = Texture::LoadFromFile(entry.path().string());
-        if (!tex || !writePng(*tex, flags / entry.path().filename())) {
+        if (!tex || !writePng(shrink(*tex, kWidth, kHeight), flags / (name + ".png"))) {
             std::fprintf(stderr, "make-flags: cannot convert %s\n", entry.path().c_str());
             return 1;
         }
         ++copied;
     }
-    if (!writePng(defaultFlag(), flags / "default.png")) return 1;
-    std::printf("make-flags: %d flags and the default flag in %s\n", copied, flags.c_str());
+    if (copied == 0) {
+        std::fprintf(stderr, "make-flags: no flags in %s\n", source.c_str());
+        return 1;
+    }
+    if (!writePng(englandFlag(), flags / "england.png") || !writePng(defaultFlag(), flags / "default.png")) return 1;
+    std::printf("make-flags: %d flags, England and the default flag in %s\n", copied, flags.c_str());
     return 0;
 }
