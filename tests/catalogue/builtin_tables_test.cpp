@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/files/assets.h"
 #include "platform/log/log.h"
+#include "platform/render/texture.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ TEST_F(BuiltInTables, LoadWithoutErrorsAndNameOnlyImagesThatExist) {
     EXPECT_TRUE(exists("Logos/default.png"));
     EXPECT_TRUE(exists("Logos/cup.png"));
     EXPECT_TRUE(exists("Flags/default.png"));
+    // Flags are drawn up to a few hundred pixels wide: small originals would show their pixels.
+    for (const auto& entry : std::filesystem::directory_iterator(pf::assetPath("Flags"))) {
+        auto flag = pf::Texture::LoadFromFile(entry.path().string());
+        ASSERT_TRUE(flag) << entry.path();
+        EXPECT_GE(flag->width(), 128) << entry.path();
+    }
     // Logos wait until something shows them.
     for (auto& t : dim.teams) EXPECT_EQ(t->teamTexture, nullptr);
 }
