@@ -15,12 +15,12 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
-#include "platform/core/random.h"
 #include "platform/files/assets.h"
 #include "platform/l10n/localization.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
+#include "presentation/screens/soccer_field_bg_controller.h"
 
 using namespace pf;
 
@@ -36,15 +36,6 @@ std::shared_ptr<AudioClip> sound(const char* name) {
 
 // A string of the match screens in the interface language; English when the table lacks it.
 std::string tr(const char* key, const char* english) { return Localization::GetDisplayString("Match", key, english); }
-
-const FieldObject* chooseLook(const GlobalGameSettings& settings) {
-    const auto& looks = settings.availableFields;
-    if (looks.empty()) return nullptr;
-    int index = PlayerPrefs::GetInt("GameField", 0);
-    if (PlayerPrefs::GetInt("IsTournament", 0) == 1) index = Random::Range(0, static_cast<int>(looks.size()));
-    if (index < 0 || index >= static_cast<int>(looks.size())) index = 0;
-    return &looks[static_cast<size_t>(index)];
-}
 
 WorldText& label(Transform& parent, const char* name, const std::string& text, Vector3 local, float size,
                  int layer = match_content::layers::kBanner + 10) {
@@ -326,11 +317,10 @@ void buildGameScene() {
     camera.orthographicSize = kCameraHalfHeight;
     camera.backgroundColor = Color::FromBytes(12, 18, 28);
 
-    auto& settings = GlobalGameSettings::Instance();
-    const FieldObject* look = chooseLook(settings);
+    const FieldObject* look = SoccerFieldBgController::chooseField();
 
     GameObject& stadium = match_content::buildStadium();
-    if (look) match_content::buildPitchSurface(*look);
+    if (look) match_content::buildPitchSurface(*look).AddComponent<SoccerFieldBgController>().field = look;
     buildMatchContent(PitchOptions{look && look->hasBumpers});
 
     match_content::HudFrame hud = match_content::buildHudFrame();

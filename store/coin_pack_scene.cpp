@@ -140,6 +140,9 @@ std::string withNumbers(std::string text, int first, int second) {
 }  // namespace
 
 void buildCoinPackScene() {
+    // Right to left, the screen reads from the other side.
+    const Locale* locale = Localization::SelectedLocale();
+    const float side = locale && locale->code == "ar" ? -1.0f : 1.0f;
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.setTag("MainCamera");
     cameraObject.transform().setPosition({0, 0, -10});
@@ -162,7 +165,7 @@ void buildCoinPackScene() {
     label(nullptr, "Title", tr("COIN_PACKS", "Coin packs"), {0, 4.2f, 0}, 0.6f, kGold, 10);
 
     GameObject& back = GameObject::Create("Btn-Back");
-    back.transform().setPosition({-7.35f, 4.2f, 0});
+    back.transform().setPosition({-7.35f * side, 4.2f, 0});
     auto& backPlate = shape(back, ShapeKind::RoundedRect, kSlate, 0);
     backPlate.size = {2.2f, 0.8f};
     backPlate.cornerRadius = 0.3f;
@@ -170,19 +173,19 @@ void buildCoinPackScene() {
     label(&back.transform(), "Label", tr("BACK", "Back"), {0, 0, 0}, 0.36f, Color::white(), 10);
 
     // The balance: a coin beside the number.
-    plate(nullptr, "BalancePlate", {6.9f, 4.2f, 0}, {2.9f, 0.8f}, 0.3f, Color::FromBytes(34, 44, 64), 0);
-    coin(nullptr, {5.85f, 4.2f, 0}, 0.28f, 5);
-    WorldText& balance = label(nullptr, "MoneyText", "0", {7.15f, 4.2f, 0}, 0.42f, kGold, 10);
+    plate(nullptr, "BalancePlate", {6.9f * side, 4.2f, 0}, {2.9f, 0.8f}, 0.3f, Color::FromBytes(34, 44, 64), 0);
+    coin(nullptr, {5.85f * side, 4.2f, 0}, 0.28f, 5);
+    WorldText& balance = label(nullptr, "MoneyText", "0", {7.15f * side, 4.2f, 0}, 0.42f, kGold, 10);
 
     // The first card pays nothing itself: it tells where the free coins are.
-    packCard({"coinPack_1", -5.6f, tr("FREE_GIFT", "Free gift"),
+    packCard({"coinPack_1", -5.6f * side, tr("FREE_GIFT", "Free gift"),
               withNumbers(tr("FREE_GIFT_NOTE", "{0} coins every {1} hours"), FreeCoinController::kDefaultPrizeAmount,
                           FreeCoinController::kDefaultPrizeTimeInterval),
               tr("ON_THE_MENU", "On the menu"), 2, false});
     // The packs cost nothing yet; the card says so rather than show no price at all.
     packCard({"coinPack_2", 0, withNumbers(tr("COINS_AMOUNT", "{0} coins"), MoneyController::kPack2, 0),
               tr("PRICE_FREE", "Price: free"), "+" + std::to_string(MoneyController::kPack2), 6, false});
-    packCard({"coinPack_3", 5.6f, withNumbers(tr("COINS_AMOUNT", "{0} coins"), MoneyController::kPack3, 0),
+    packCard({"coinPack_3", 5.6f * side, withNumbers(tr("COINS_AMOUNT", "{0} coins"), MoneyController::kPack3, 0),
               tr("PRICE_FREE", "Price: free"), "+" + std::to_string(MoneyController::kPack3), 9, true});
 
     GameObject& screen = GameObject::Create("MoneyController");

@@ -17,12 +17,16 @@ int SoccerFieldBgController::chooseFieldIndex(int fieldCount) {
     return index >= 0 && index < fieldCount ? index : 0;
 }
 
-void SoccerFieldBgController::Start() {
+const FieldObject* SoccerFieldBgController::chooseField() {
     const auto& fields = GlobalGameSettings::Instance().availableFields;
     const int index = chooseFieldIndex(static_cast<int>(fields.size()));
-    if (index < 0) return;
-    if (auto* sprite = gameObject().GetComponent<SpriteRenderer>())
-        sprite->texture = fields[static_cast<size_t>(index)].fieldRealImage;
+    return index < 0 ? nullptr : &fields[static_cast<size_t>(index)];
+}
+
+void SoccerFieldBgController::Start() {
+    if (!field) field = chooseField();
+    if (!field) return;
+    if (auto* sprite = gameObject().GetComponent<SpriteRenderer>()) sprite->texture = field->fieldRealImage;
 }
 
 void TabController::Start() {

@@ -10,7 +10,10 @@
 #include "platform/core/time.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
+#include "catalogue/global_game_settings.h"
+#include "platform/render/world_renderers.h"
 #include "presentation/effects/ui_effects.h"
+#include "presentation/screens/soccer_field_bg_controller.h"
 #include "presentation/sound/mute_manager.h"
 
 using namespace pf;
@@ -133,6 +136,30 @@ TEST_F(PresentationTest, AtlasFramesWalkColumnsThenRowsFromTheTop) {
         EXPECT_FLOAT_EQ(r.y, c.expected.y) << c.index;
         EXPECT_FLOAT_EQ(r.width, c.expected.width) << c.index;
         EXPECT_FLOAT_EQ(r.height, c.expected.height) << c.index;
+    }
+}
+
+// One choice of pitch for every screen: the stored one (a stale index gives the first), or the one
+// the scene already built its other parts from.
+TEST_F(PresentationTest, PitchSurfaceShowsTheStoredFieldOrTheSceneChoice) {
+    const auto& fields = GlobalGameSettings::Instance().availableFields;
+    ASSERT_GE(fields.size(), 2u);
+    struct Case {
+        int stored;
+        const FieldObject* preset;
+        size_t shown;
+    };
+    for (Case c : {Case{1, nullptr, 1}, Case{99, nullptr, 0}, Case{-1, nullptr, 0}, Case{0, &fields[1], 1}}) {
+        SCOPED_TRACE(c.stored);
+        PlayerPrefs::SetInt("GameField", c.stored);
+        GameObject& pitch = GameObject::Create("Pitch");
+        auto& sprite = pitch.AddComponent<SpriteRenderer>();
+        pitch.AddComponent<SoccerFieldBgController>().field = c.preset;
+        frames(1);
+        EXPECT_EQ(sprite.texture, fields[c.shown].fieldRealImage);
+        EXPECT_EQ(SoccerFieldBgController::chooseField(), c.stored == 1 ? &fields[1] : &fields[0]);
+        GameObject::Destroy(&pitch);
+        frames(1);
     }
 }
 
