@@ -197,16 +197,27 @@ void buildModeTiles(bool rtl) {
     std::vector<const menus::MenuTarget*> tiles;
     for (const menus::MenuTarget& t : menus::menuTargets())
         if (t.tile) tiles.push_back(&t);
-    constexpr int kColumns = 4;
-    constexpr float kTop = 6.9f, kBottom = -6.9f, kGap = 0.6f, kWidth = 8.0f, kHeight = 5.6f, kPitch = 8.6f;
-    const int rows = (static_cast<int>(tiles.size()) + kColumns - 1) / kColumns;
-    const float k = std::min(1.0f, ((kTop - kBottom) - kGap * float(rows - 1)) / float(std::max(rows, 1)) / kHeight);
+    constexpr float kTop = 6.9f, kBottom = -6.9f, kRowWidth = 34.4f;  // as wide as the bottom row
+    constexpr float kGap = 0.6f, kWidth = 8.0f, kHeight = 5.6f, kPitch = 8.6f;
+    const int n = static_cast<int>(tiles.size());
+    // Four to a row at full size; more tiles take the columns or rows that shrink them least.
+    auto scaleFor = [n](int columns) {
+        const int rows = std::max(1, (n + columns - 1) / columns);
+        const float byHeight = ((kTop - kBottom) - kGap * float(rows - 1)) / float(rows) / kHeight;
+        const float byWidth = kRowWidth / (float(columns) * kPitch - (kPitch - kWidth));
+        return std::min({1.0f, byHeight, byWidth});
+    };
+    int columns = 4;
+    for (int c = 5; c <= 6; ++c)
+        if (scaleFor(c) > scaleFor(columns) + 0.001f) columns = c;
+    const int rows = std::max(1, (n + columns - 1) / columns);
+    const float k = scaleFor(columns);
     const float rowPitch = kHeight * k + kGap;
     const float firstY = (kTop + kBottom) / 2 + rowPitch * float(rows - 1) / 2 - 0.1f;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const menus::MenuTarget& t = *tiles[i];
-        const int col = int(i) % kColumns, row = int(i) / kColumns;
-        float x = kPitch * k * (float(col) - (kColumns - 1) / 2.0f);
+        const int col = int(i) % columns, row = int(i) / columns;
+        float x = kPitch * k * (float(col) - float(columns - 1) / 2.0f);
         if (rtl) x = -x;
         const float y = firstY - rowPitch * float(row);
         GameObject& tile = lk::plate(t.name, nullptr, {x, y, 0}, {kWidth * k, kHeight * k}, t.art.color, true, 0);
