@@ -1,7 +1,10 @@
 // The reward offer: panel, buttons and the continuations of each offer.
 #include <gtest/gtest.h>
 
+#include "platform/l10n/localization.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_factory.h"
 #include "store/reward_manager.h"
 #include "store_fixture.h"
 
@@ -78,6 +81,28 @@ TEST_F(RewardTest, WithoutAnAdsServiceNothingIsLoadedAndWatchingDeclines) {
     r.watch->click();
     EXPECT_EQ(declined, 1);
     EXPECT_FALSE(r.panel->activeSelf());
+}
+
+// The panel sits inside the screen, speaks the player's language and reads from the right in Arabic.
+TEST_F(RewardTest, PanelFitsTheScreenInThePlayersLanguage) {
+    RewardManager& r = RewardManager::Instance();
+    frames(1);
+    for (const char* code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        Localization::SetSelectedLocale(*Localization::FindLocale(code));
+        r.init(nullptr, nullptr);
+        Rect panel = RectTransform::of(*r.panel).rect();
+        EXPECT_GE(panel.x, 0);
+        EXPECT_LE(panel.x + panel.width, 1280);
+        EXPECT_LE(panel.y + panel.height, 720);
+        EXPECT_EQ(r.offerText->text, Localization::GetDisplayString("Store", "REWARD_OFFER"));
+        EXPECT_FALSE(r.offerText->text.empty());
+        const float watchX = RectTransform::of(r.watch->gameObject()).rect().x;
+        const float closeX = RectTransform::of(r.close->gameObject()).rect().x;
+        EXPECT_EQ(watchX < closeX, std::string(code) == "en");
+        r.closeAd();
+    }
+    Localization::ResetForTests();
 }
 
 }  // namespace
