@@ -42,13 +42,15 @@ void LeagueNextMatchController::Start() {
         if (d.name) d.name->text = team->getName(true);
         return team;
     };
-    if (PlayerPrefs::HasKey("league-id") && PlayerPrefs::HasKey("team-id")) {
+    // A cup hands over no league ids, so each side's team is taken whenever its id is there;
+    // the league ids follow when present.
+    if (PlayerPrefs::HasKey("team-id")) {
         league1Selector = PlayerPrefs::GetInt("league-id", 0);
         team1Selector = PlayerPrefs::GetInt("team-id", 1);
         auto team = showTeam(player, team1Selector);
         if (ringSelector) ringSelector->updateTeam(team);
     }
-    if (PlayerPrefs::HasKey("league-id-2") && PlayerPrefs::HasKey("team-id-2")) {
+    if (PlayerPrefs::HasKey("team-id-2")) {
         league2Selector = PlayerPrefs::GetInt("league-id-2", 0);
         team2Selector = PlayerPrefs::GetInt("team-id-2", 1);
         showTeam(opponent, team2Selector);

@@ -21,7 +21,7 @@ T* live() {
 }
 
 Json rowJson(const RankController& r) {
-    Json row{{"position", r.position}, {"badge", r.badge}};
+    Json row{{"position", r.position}, {"badge", r.badge.empty() ? Json() : Json(r.badge)}};
     if (r.team) {
         row["teamId"] = r.team->teamId;
         row["name"] = r.teamName ? r.teamName->text : "";
