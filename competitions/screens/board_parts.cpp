@@ -51,9 +51,9 @@ MatchPanelController& buildFixtureRow(Transform& parent, float width) {
     GameObject& go = ui::CreateObject("Fixture", parent, {0, 0, width, h});
     auto& row = go.AddComponent<MatchPanelController>();
     const float side = (width - centre - 8) / 2;
-    Image& left = lk::card(go.transform(), "LeftBg", lk::place({0, 0, side, h}, width), lk::kRow, 8, 0);
-    Image& mid = lk::card(go.transform(), "CentreBg", {side + 4, 2, centre, h - 4}, lk::kGold, 8, 0);
-    Image& right = lk::card(go.transform(), "RightBg", lk::place({side + centre + 8, 0, side, h}, width), lk::kRow, 8, 0);
+    Image& left = lk::bar(go.transform(), "LeftBg", lk::place({0, 0, side, h}, width), lk::kRow, 8);
+    Image& mid = lk::bar(go.transform(), "CentreBg", {side + 4, 2, centre, h - 4}, lk::kGold, 8);
+    Image& right = lk::bar(go.transform(), "RightBg", lk::place({side + centre + 8, 0, side, h}, width), lk::kRow, 8);
     row.images = {&left, &mid, &right};
     // Team A reads first: its logo at the outer edge, its name towards the score.
     row.teamAImage = &lk::logo(left.transform(), "teamAImage", lk::place({6, 5, 34, 34}, side), nullptr);

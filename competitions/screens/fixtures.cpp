@@ -10,15 +10,14 @@ namespace lk = comps::look;
 void MatchPanelController::populate(const std::shared_ptr<MatchModel>& m) {
     match = m;
     if (!m || !m->teamA || !m->teamB) return;
-    if (teamATextMesh) lk::setFitted(*teamATextMesh, m->teamA->getName(), nameSize, 0.85f);
-    if (teamBTextMesh) lk::setFitted(*teamBTextMesh, m->teamB->getName(), nameSize, 0.85f);
+    if (teamATextMesh) lk::setFitted(*teamATextMesh, m->teamA->getName(), nameSize, 1.0f);
+    if (teamBTextMesh) lk::setFitted(*teamBTextMesh, m->teamB->getName(), nameSize, 1.0f);
     if (scoreATextMesh) scoreATextMesh->text = m->finished ? std::to_string(m->scoreA) : "";
     if (scoreBTextMesh) scoreBTextMesh->text = m->finished ? std::to_string(m->scoreB) : "";
     if (teamAImage) teamAImage->texture = m->teamA->getTeamTexture();
     if (teamBImage) teamBImage->texture = m->teamB->getTeamTexture();
     applyTheme();
-    // The player's own fixture reads first at a glance.
-    if (m->isPlayerMatch() && images.size() == 3 && images[1]) images[1]->shadowOffset = 3;
+
 }
 
 void MatchPanelController::applyTheme() {
@@ -31,11 +30,11 @@ void MatchPanelController::applyTheme() {
     if (images.size() == 3) {
         for (size_t i : {size_t(0), size_t(2)})
             if (images[i]) {
-                images[i]->color = comps::themeColor(theme->fixtureBgColor);
+                lk::setBarColor(*images[i], comps::themeColor(theme->fixtureBgColor));
                 if (theme->scoreMainBg) images[i]->texture = theme->scoreMainBg;
             }
         if (images[1]) {
-            images[1]->color = comps::themeColor(theme->fixtureCenterColor);
+            lk::setBarColor(*images[1], comps::themeColor(theme->fixtureCenterColor));
             if (theme->scoreSecondaryBg) images[1]->texture = theme->scoreSecondaryBg;
         }
     }

@@ -63,11 +63,7 @@ const Color kSilver = Color::FromBytes(200, 208, 220), kBronze = Color::FromByte
 RankController& buildRankRow(Transform& parent, const std::string& name, float width, float height, bool compact) {
     GameObject& go = ui::CreateObject(name, parent, {0, 0, width, height});
     auto& row = go.AddComponent<RankController>();
-    Image& bg = go.AddComponent<Image>();
-    bg.color = lk::kRow;
-    bg.cornerRadius = 8;
-    bg.raycastTarget = false;
-    row.background = &bg;
+    row.background = &lk::bar(go.transform(), "background", {0, 0, width, height}, lk::kRow, 8);
     const TableColumns c = tableColumns(width, height, compact);
     const float size = compact ? 17 : 19;
     Image& rankPill = lk::card(go.transform(), "RankPill", c.rank, lk::kGold, 8, 0);
@@ -176,7 +172,7 @@ void RankController::applyTheme() {
         if (t) t->color = accentText;
     for (Image* i : secondaryImages)
         if (i) i->color = comps::themeColor(p ? theme->rowMainColor : theme->rowSecondaryColor);
-    if (background) background->color = comps::themeColor(p ? theme->rowSecondaryColor : theme->rowMainColor);
+    if (background) lk::setBarColor(*background, comps::themeColor(p ? theme->rowSecondaryColor : theme->rowMainColor));
     if (teamName) teamName->bold = true;
 }
 

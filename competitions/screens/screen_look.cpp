@@ -36,7 +36,47 @@ Image& card(Transform& parent, const std::string& name, Rect r, Color color, flo
     i.cornerRadius = corner;
     i.shadowOffset = shadow;
     i.raycastTarget = false;
+    if (r.height < 3 * corner + 60 || corner <= 0) return i;
+    // A tall rounded card is drawn as a plain opaque middle between two rounded caps: the
+    // software renderer fills plain rectangles many times faster than rounded shapes.
+    const Color solid(color.r * color.a + 0.03f * (1 - color.a), color.g * color.a + 0.04f * (1 - color.a),
+                      color.b * color.a + 0.06f * (1 - color.a), 1);
+    i.color = Color(0, 0, 0, 0);
+    if (shadow > 0) {
+        Image& s = ui::CreateImage(i.transform(), "Shadow", {0, r.height - 2 * corner + shadow, r.width, 2 * corner},
+                                   Color(0, 0, 0, 0.3f));
+        s.cornerRadius = corner;
+        s.raycastTarget = false;
+    }
+    Image& top = ui::CreateImage(i.transform(), "CapTop", {0, 0, r.width, 2 * corner + 2}, solid);
+    top.cornerRadius = corner;
+    Image& bottom = ui::CreateImage(i.transform(), "CapBottom", {0, r.height - 2 * corner - 2, r.width, 2 * corner + 2}, solid);
+    bottom.cornerRadius = corner;
+    Image& middle = ui::CreateImage(i.transform(), "Middle", {0, corner, r.width, r.height - 2 * corner}, solid);
+    for (Image* piece : {&top, &bottom, &middle}) piece->raycastTarget = false;
     return i;
+}
+
+Image& bar(Transform& parent, const std::string& name, Rect r, Color color, float corner) {
+    Image& i = ui::CreateImage(parent, name, r, Color(0, 0, 0, 0));
+    i.raycastTarget = false;
+    Image& left = ui::CreateImage(i.transform(), "BarLeft", {0, 0, 2 * corner + 2, r.height}, color);
+    Image& right = ui::CreateImage(i.transform(), "BarRight", {r.width - 2 * corner - 2, 0, 2 * corner + 2, r.height}, color);
+    Image& middle = ui::CreateImage(i.transform(), "BarMiddle", {corner, 0, r.width - 2 * corner, r.height}, color);
+    left.cornerRadius = right.cornerRadius = corner;
+    for (Image* piece : {&left, &right, &middle}) piece->raycastTarget = false;
+    return i;
+}
+
+void setBarColor(Image& image, Color color) {
+    bool pieces = false;
+    for (const char* part : {"BarLeft", "BarRight", "BarMiddle"})
+        if (Transform* t = image.transform().Find(part))
+            if (auto* piece = t->gameObject().GetComponent<Image>()) {
+                piece->color = color;
+                pieces = true;
+            }
+    if (!pieces) image.color = color;
 }
 
 Text& label(Transform& parent, const std::string& name, const std::string& text, Rect r, float size, Color color,

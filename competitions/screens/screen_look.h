@@ -37,6 +37,11 @@ std::string trLanguage(std::string_view key);
 
 pf::Image& card(pf::Transform& parent, const std::string& name, pf::Rect r, pf::Color color = kCard,
                 float corner = 14, float shadow = 4);
+// A wide rounded bar (a table or fixture row): a plain middle between two rounded ends,
+// coloured together through setBarColor.
+pf::Image& bar(pf::Transform& parent, const std::string& name, pf::Rect r, pf::Color color, float corner);
+// The colour of a bar (or of a plain image).
+void setBarColor(pf::Image& image, pf::Color color);
 pf::Text& label(pf::Transform& parent, const std::string& name, const std::string& text, pf::Rect r, float size,
                 pf::Color color = pf::Color::white(), pf::TextAlign align = pf::TextAlign::MiddleCenter,
                 bool bold = true);
