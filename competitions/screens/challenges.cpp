@@ -30,7 +30,7 @@ LeagueSettings LeagueManager::GetLeaguesSettings(int id) {
 
 void LeagueProperties::Start() {
     if (feeText) feeText->text = fmt::format("{} {}", lk::tr("ENTRY_FEE"), leagueEntryfee);
-    if (prizeText) prizeText->text = fmt::format("{} {}", lk::tr("PRIZE"), leaguePrize);
+    if (prizeText) prizeText->text = fmt::format("{}: {}", lk::tr("PRIZE"), leaguePrize);
     if (durationText) durationText->text = fmt::format("{} {} {}", lk::tr("DURATION_LABEL"), leagueDuration, lk::tr("SECONDS"));
 }
 
@@ -40,6 +40,13 @@ void LeagueController::Start() {
     shownBalance = wallet::money();
     if (balanceText) balanceText->text = std::to_string(shownBalance);
     if (backButton) backButton->onClick.AddListener([this] { GoBack(); });
+    showAffordable();
+}
+
+void LeagueController::showAffordable() {
+    const int balance = wallet::money();
+    for (auto [button, properties] : challenges)
+        if (button && properties) button->interactable = !loading && balance >= properties->leagueEntryfee;
 }
 
 void LeagueController::Update() {
@@ -71,6 +78,7 @@ bool LeagueController::LoadLeague(const LeagueProperties& p) {
     PlayerPrefs::SetInt("GameField", FavManager::getFavField());
     PlayerPrefs::DeleteKey("is-league");
     PlayerPrefs::DeleteKey("is-cup");
+    showAffordable();
     StartRoutine(start(balance, balance - p.leagueEntryfee));
     return true;
 }
@@ -155,6 +163,7 @@ void buildChallengesScene() {
         props.durationText = &lk::label(b.transform(), "duration", "", lk::place({20, 120, 320, 28}, 360), 19,
                                         lk::kMuted, lk::start(), false);
         b.onClick.AddListener([&board, &props] { board.LoadLeague(props); });
+        board.challenges.emplace_back(&b, &props);
     }
 }
 

@@ -49,12 +49,15 @@ public:
     pf::AudioSource* checkoutSound = nullptr;
     int shownBalance = 0;
     bool loading = false;
+    // The board's buttons; those the balance cannot pay for are shown disabled.
+    std::vector<std::pair<pf::Button*, LeagueProperties*>> challenges;
 
     void Start() override;
     void Update() override;
     // False (nothing happens) when the balance is below the fee or a challenge is starting.
     bool LoadLeague(const LeagueProperties& properties);
     void GoBack();
+    void showAffordable();
 
 private:
     pf::Routine start(int from, int to);

@@ -217,7 +217,7 @@ CompetitionDeleteController& buildConfirmation(Transform& parent) {
     Panel& dim = lk::dimmer(layer.transform(), "CompetitionDelete");
     Image& card = lk::card(dim.transform(), "Card", {360, 200, 560, 300});
     auto& c = dim.gameObject().AddComponent<CompetitionDeleteController>();
-    c.title = &lk::label(card.transform(), "title", "", {30, 24, 500, 50}, 28, lk::kGold);
+    c.title = &lk::label(card.transform(), "title", "", {60, 24, 440, 50}, 28, lk::kGold);
     Text& lq = lk::label(card.transform(), "leagueQuestion", lk::tr("DELETE_LEAGUE_QUESTION"), {30, 84, 500, 90}, 24);
     Text& cq = lk::label(card.transform(), "cupQuestion", lk::tr("DELETE_CUP_QUESTION"), {30, 84, 500, 90}, 24);
     lq.wrap = cq.wrap = true;
