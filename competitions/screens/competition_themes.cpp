@@ -134,14 +134,17 @@ std::vector<std::shared_ptr<CompetitionTheme>> ThemeManager::load(const std::str
 }
 
 const std::vector<std::shared_ptr<CompetitionTheme>>& ThemeManager::shipped() {
-    static const std::vector<std::shared_ptr<CompetitionTheme>> themes = [] {
-        try {
-            return load(assetPath("competitions/themes.json"));
-        } catch (const std::exception& e) {
-            log::error(std::string("Error loading competition themes: ") + e.what());
-            return std::vector<std::shared_ptr<CompetitionTheme>>{};
-        }
-    }();
+    // Read once per assets folder (tests and tools point the game at other folders).
+    static std::map<std::string, std::vector<std::shared_ptr<CompetitionTheme>>> byPath;
+    const std::string path = assetPath("competitions/themes.json");
+    auto found = byPath.find(path);
+    if (found != byPath.end()) return found->second;
+    auto& themes = byPath[path];
+    try {
+        themes = load(path);
+    } catch (const std::exception& e) {
+        log::error(std::string("Error loading competition themes: ") + e.what());
+    }
     return themes;
 }
 

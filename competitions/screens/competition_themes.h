@@ -22,7 +22,7 @@ class ThemeManager {
 public:
     std::vector<std::shared_ptr<CompetitionTheme>> themes;
 
-    // The shipped themes, read once per run; an unreadable file logs an error and leaves the
+    // The shipped themes, read once per assets folder; an unreadable file logs an error and leaves the
     // list empty (the screens then keep their own colours).
     static const std::vector<std::shared_ptr<CompetitionTheme>>& shipped();
     // Reads a theme file; throws std::runtime_error with the reason when it cannot.
