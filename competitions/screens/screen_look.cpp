@@ -25,8 +25,9 @@ Rect place(Rect r, float parentWidth) {
     return r;
 }
 
-TextAlign start() { return rtl() ? TextAlign::MiddleRight : TextAlign::MiddleLeft; }
-TextAlign end() { return rtl() ? TextAlign::MiddleLeft : TextAlign::MiddleRight; }
+// Texts made by label() read right to left in Arabic, and the renderer mirrors their alignment.
+TextAlign start() { return TextAlign::MiddleLeft; }
+TextAlign end() { return TextAlign::MiddleRight; }
 
 std::string tr(std::string_view key) { return Localization::GetDisplayString("Competitions", key, key); }
 std::string trLanguage(std::string_view key) { return Localization::GetDisplayString("Language", key, key); }

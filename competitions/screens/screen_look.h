@@ -26,7 +26,7 @@ bool applyStoredLanguage();
 bool rtl();
 // `r` placed inside a parent `parentWidth` wide, mirrored when the layout reads right to left.
 pf::Rect place(pf::Rect r, float parentWidth);
-// Left and right alignments swap when mirrored.
+// The reading start and end of a label(): the renderer mirrors them for right-to-left texts.
 pf::TextAlign start();
 pf::TextAlign end();
 
