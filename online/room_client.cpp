@@ -181,7 +181,7 @@ void RoomClient::finishDisconnect(const std::string& reason) {
 void RoomClient::setNickName(const std::string& name) {
     nickName_ = name.substr(0, kMaxNicknameBytes);
     if (!transportUp_ || state_ == RoomClientState::Connecting || state_ == RoomClientState::Disconnecting) return;
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(2);
     p.pack(static_cast<uint8_t>(Request::SetNickname));
@@ -194,7 +194,7 @@ void RoomClient::setPlayerProperties(const RoomProperties& changes) {
     merge(playerProperties_, changes);
     if (RoomPlayer* me = mutablePlayer(localActor_)) merge(me->customProperties, changes);
     if (!isConnected() && state_ != RoomClientState::Joining && state_ != RoomClientState::Leaving) return;
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(3);
     p.pack(static_cast<uint8_t>(Request::SetPlayerProps));
@@ -207,7 +207,7 @@ void RoomClient::setPlayerProperties(const RoomProperties& changes) {
 
 bool RoomClient::joinRandomRoom() {
     if (state_ != RoomClientState::ConnectedToMaster) return refuse("joinRandomRoom", std::string("not possible while ") + toString(state_));
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(1);
     p.pack(static_cast<uint8_t>(Request::JoinRandom));
@@ -220,7 +220,7 @@ bool RoomClient::joinRandomRoom() {
 
 bool RoomClient::createRoom(const RoomOptions& options) {
     if (state_ != RoomClientState::ConnectedToMaster) return refuse("createRoom", std::string("not possible while ") + toString(state_));
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(2);
     p.pack(static_cast<uint8_t>(Request::CreateRoom));
@@ -235,7 +235,7 @@ bool RoomClient::createRoom(const RoomOptions& options) {
 bool RoomClient::joinRoom(const std::string& code) {
     if (state_ != RoomClientState::ConnectedToMaster) return refuse("joinRoom", std::string("not possible while ") + toString(state_));
     if (code.empty() || code.size() > 16) return refuse("joinRoom", "no such room code");
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(2);
     p.pack(static_cast<uint8_t>(Request::JoinByCode));
@@ -249,7 +249,7 @@ bool RoomClient::joinRoom(const std::string& code) {
 
 bool RoomClient::leaveRoom() {
     if (state_ != RoomClientState::InRoom) return refuse("leaveRoom", "not in a room");
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(1);
     p.pack(static_cast<uint8_t>(Request::LeaveRoom));
@@ -262,7 +262,7 @@ bool RoomClient::leaveRoom() {
 
 bool RoomClient::setRoomProperties(const RoomProperties& changes) {
     if (state_ != RoomClientState::InRoom) return refuse("setRoomProperties", "not in a room");
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(2);
     p.pack(static_cast<uint8_t>(Request::SetRoomProps));
@@ -273,7 +273,7 @@ bool RoomClient::setRoomProperties(const RoomProperties& changes) {
 bool RoomClient::raiseEvent(uint8_t code, const RoomValue& payload, const RaiseEventOptions& options) {
     if (state_ != RoomClientState::InRoom) return refuse("raiseEvent", "not in a room");
     if (code > kMaxEventCode) return refuse("raiseEvent", "event codes go up to 199");
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(4);
     p.pack(static_cast<uint8_t>(Request::RaiseEvent));
@@ -287,7 +287,7 @@ bool RoomClient::loadLevel(const std::string& scene) {
     if (state_ != RoomClientState::InRoom) return refuse("loadLevel", "not in a room");
     if (!isMasterClient()) return refuse("loadLevel", "only the master client loads scenes");
     if (scene.empty() || scene.size() > kMaxSceneNameBytes) return refuse("loadLevel", "bad scene name");
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(2);
     p.pack(static_cast<uint8_t>(Request::LoadScene));
@@ -377,7 +377,7 @@ void RoomClient::service() {
 }
 
 void RoomClient::sendHelloAndProperties() {
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(4);
     p.pack(static_cast<uint8_t>(Request::Hello));
@@ -386,7 +386,7 @@ void RoomClient::sendHelloAndProperties() {
     p.pack(nickName_);
     sendRaw(b.data(), b.size(), true);
     if (!playerProperties_.empty()) {
-        msgpack::sbuffer pb;
+        msgpack::sbuffer pb(256);
         Packer pp(pb);
         pp.pack_array(3);
         pp.pack(static_cast<uint8_t>(Request::SetPlayerProps));
@@ -397,7 +397,7 @@ void RoomClient::sendHelloAndProperties() {
 }
 
 void RoomClient::sendTimeRequest() {
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(2);
     p.pack(static_cast<uint8_t>(Request::TimeRequest));

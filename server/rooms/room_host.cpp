@@ -46,6 +46,10 @@ RoomHost::RoomHost(const RoomServerOptions& options, spdlog::logger& log, Server
     // Packets far past the message cap are never reassembled; modestly large ones arrive, so the
     // sender can be told why it is dropped.
     host_->maximumPacketSize = std::max<std::size_t>(options_.maxMessageBytes * 4, 16384);
+    // Thousands of clients send in bursts (every physics step); a short stall of this thread
+    // must not overflow the socket. The kernel caps the size at net.core.rmem_max/wmem_max.
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, static_cast<int>(options_.socketBufferBytes));
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, static_cast<int>(options_.socketBufferBytes));
     host_->maximumWaitingData = 256 * 1024;
     ENetAddress bound{};
     if (enet_socket_get_address(host_->socket, &bound) != 0) {
@@ -66,6 +70,14 @@ double RoomHost::now() const {
 
 void RoomHost::run(const std::atomic<bool>& stop) {
     while (!stop.load(std::memory_order_relaxed)) {
+        // The service call first sends what the last round queued, so relays leave here.
+        if (!pendingRelays_.empty()) {
+            double t = now();
+            for (double arrived : pendingRelays_) metrics_.relayLatency(t - arrived);
+            pendingRelays_.clear();
+        }
+        // ENet walks every peer slot on each send pass; one service call per round (no extra
+        // flush) keeps that to two passes however many messages the round carries.
         ENetEvent ev;
         int r = enet_host_service(host_, &ev, 5);
         while (r > 0) {
@@ -81,12 +93,6 @@ void RoomHost::run(const std::atomic<bool>& stop) {
             r = enet_host_check_events(host_, &ev);
         }
         if (r < 0) log_.error("event=service_error");
-        enet_host_flush(host_);
-        if (!pendingRelays_.empty()) {
-            double t = now();
-            for (double arrived : pendingRelays_) metrics_.relayLatency(t - arrived);
-            pendingRelays_.clear();
-        }
         double t = now();
         if (t - lastSweep_ >= 0.25) {
             lastSweep_ = t;
@@ -140,7 +146,11 @@ void RoomHost::onReceive(ENetPeer* peer, ENetPacket* packet, uint8_t channel) {
         return;
     }
     try {
-        DecodedMessage m = decodeMessage(reinterpret_cast<const char*>(packet->data), packet->dataLength);
+        struct ClearAfter {
+            msgpack::zone& z;
+            ~ClearAfter() { z.clear(); }
+        } clear{zone_};
+        DecodedMessage m = decodeMessage(reinterpret_cast<const char*>(packet->data), packet->dataLength, &zone_);
         handle(*s, m, channel);
     } catch (const Forged& e) {
         kick(*s, DisconnectReason::Forged, e.what());
@@ -221,7 +231,7 @@ void RoomHost::hello(Session& s, const DecodedMessage& m) {
     s.nickname = m.string(3, kMaxNicknameBytes);
     s.helloed = true;
     log_.info("event=hello session={} peer={} version=\"{}\" nick=\"{}\"", s.id, s.address, s.gameVersion, s.nickname);
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(2);
     p.pack(static_cast<uint8_t>(Notice::Welcome));
@@ -243,7 +253,7 @@ void RoomHost::setPlayerProps(Session& s, const DecodedMessage& m) {
     if (merged.size() > valueLimits_.maxProperties) throw std::invalid_argument("too many player properties");
     s.properties = std::move(merged);
     if (!s.room) return;
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(3);
     p.pack(static_cast<uint8_t>(Notice::PlayerPropsChanged));
@@ -286,7 +296,7 @@ void RoomHost::leaveRoom(Session& s, const DecodedMessage& m) {
     requireCount(m, 1);
     if (!s.room) return fail(s, Request::LeaveRoom, "not in a room");
     leaveCurrentRoom(s, /*disconnected*/ false);
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(1);
     p.pack(static_cast<uint8_t>(Notice::Left));
@@ -305,7 +315,7 @@ void RoomHost::setRoomProps(Session& s, const DecodedMessage& m) {
     mergeProperties(merged, changes);
     if (merged.size() > valueLimits_.maxProperties) throw std::invalid_argument("too many room properties");
     s.room->properties = std::move(merged);
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(3);
     p.pack(static_cast<uint8_t>(Notice::RoomPropsChanged));
@@ -321,14 +331,14 @@ void RoomHost::raiseEvent(Session& s, const DecodedMessage& m, uint8_t channel) 
     if (code < 0 || code > kMaxEventCode) throw std::invalid_argument("event code out of range");
     if (receivers < 0 || receivers > static_cast<int64_t>(ReceiverGroup::MasterClient))
         throw std::invalid_argument("unknown receiver group");
-    valueFromObject(m.at(3), valueLimits_);  // shape check only; the bytes are relayed as they are
+    checkValueShape(m.at(3), valueLimits_);
     double arrived = now();
     if (!s.events.take(1, arrived)) {
         kick(s, DisconnectReason::Flooding, "events");
         return;
     }
     if (!s.room) return fail(s, Request::RaiseEvent, "not in a room");
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(4);
     p.pack(static_cast<uint8_t>(Notice::Event));
@@ -338,13 +348,18 @@ void RoomHost::raiseEvent(Session& s, const DecodedMessage& m, uint8_t channel) 
     uint8_t out = channel == kUnreliableChannel ? kUnreliableChannel : kReliableChannel;
     Room& room = *s.room;
     auto group = static_cast<ReceiverGroup>(receivers);
+    // One packet for every receiver; ENet counts its references.
+    ENetPacket* packet =
+        enet_packet_create(b.data(), b.size(), out == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!packet) throw std::runtime_error("out of memory for a packet");
     for (Session* member : room.members) {
         bool to = group == ReceiverGroup::All || (group == ReceiverGroup::Others && member != &s) ||
                   (group == ReceiverGroup::MasterClient && member->actor == room.masterActor);
         if (!to) continue;
-        send(*member, b, out);
+        send(*member, packet, out);
         pendingRelays_.push_back(arrived);
     }
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
 void RoomHost::loadScene(Session& s, const DecodedMessage& m) {
@@ -354,7 +369,7 @@ void RoomHost::loadScene(Session& s, const DecodedMessage& m) {
     if (!s.room) return fail(s, Request::LoadScene, "not in a room");
     if (s.actor != s.room->masterActor) return fail(s, Request::LoadScene, "only the master client loads scenes");
     s.room->scene = scene;
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(2);
     p.pack(static_cast<uint8_t>(Notice::LoadScene));
@@ -365,7 +380,7 @@ void RoomHost::loadScene(Session& s, const DecodedMessage& m) {
 void RoomHost::timeRequest(Session& s, const DecodedMessage& m) {
     requireCount(m, 2);
     double clientTime = m.number(1);
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(3);
     p.pack(static_cast<uint8_t>(Notice::TimeReply));
@@ -379,7 +394,7 @@ void RoomHost::setNickname(Session& s, const DecodedMessage& m) {
     requireCount(m, 2);
     s.nickname = m.string(1, kMaxNicknameBytes);
     if (!s.room) return;
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(3);
     p.pack(static_cast<uint8_t>(Notice::NicknameChanged));
@@ -395,7 +410,7 @@ void RoomHost::enterRoom(Session& s, Room& room) {
     log_.info("event=room_joined room={} actor={} session={} members={}", room.name, s.actor, s.id,
               room.members.size());
     {
-        msgpack::sbuffer b;
+        msgpack::sbuffer b(256);
         Packer p(b);
         p.pack_array(8);
         p.pack(static_cast<uint8_t>(Notice::Joined));
@@ -414,7 +429,7 @@ void RoomHost::enterRoom(Session& s, Room& room) {
         p.pack(room.scene);
         send(s, b, kReliableChannel);
     }
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(4);
     p.pack(static_cast<uint8_t>(Notice::PlayerEntered));
@@ -433,7 +448,7 @@ void RoomHost::leaveCurrentRoom(Session& s, bool disconnected) {
     log_.info("event=room_left room={} actor={} session={} disconnected={} closed={}", name, actor, s.id,
               disconnected, result.closed);
     if (result.closed) return;
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(3);
     p.pack(static_cast<uint8_t>(Notice::PlayerLeft));
@@ -441,7 +456,7 @@ void RoomHost::leaveCurrentRoom(Session& s, bool disconnected) {
     p.pack(disconnected);
     sendToRoom(*room, b, kReliableChannel);
     if (result.masterChanged) {
-        msgpack::sbuffer mb;
+        msgpack::sbuffer mb(64);
         Packer mp(mb);
         mp.pack_array(2);
         mp.pack(static_cast<uint8_t>(Notice::MasterChanged));
@@ -451,7 +466,7 @@ void RoomHost::leaveCurrentRoom(Session& s, bool disconnected) {
 }
 
 void RoomHost::fail(Session& s, Request request, const char* reason) {
-    msgpack::sbuffer b;
+    msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(3);
     p.pack(static_cast<uint8_t>(Notice::Failed));
@@ -465,11 +480,13 @@ void RoomHost::send(Session& s, const msgpack::sbuffer& buffer, uint8_t channel)
     ENetPacket* packet = enet_packet_create(buffer.data(), buffer.size(),
                                             channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (!packet) throw std::runtime_error("out of memory for a packet");
-    if (enet_peer_send(s.peer, channel, packet) != 0) {
-        enet_packet_destroy(packet);
-        return;
-    }
-    metrics_.messageOut(buffer.size());
+    send(s, packet, channel);
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void RoomHost::send(Session& s, ENetPacket* packet, uint8_t channel) {
+    if (s.kicked) return;
+    if (enet_peer_send(s.peer, channel, packet) == 0) metrics_.messageOut(packet->dataLength);
 }
 
 void RoomHost::sendToRoom(Room& room, const msgpack::sbuffer& buffer, uint8_t channel, const Session* except) {

@@ -60,6 +60,7 @@ private:
     void leaveCurrentRoom(Session& s, bool disconnected);
     void fail(Session& s, Request request, const char* reason);
     void send(Session& s, const msgpack::sbuffer& buffer, uint8_t channel);
+    void send(Session& s, ENetPacket* packet, uint8_t channel);
     void sendToRoom(Room& room, const msgpack::sbuffer& buffer, uint8_t channel, const Session* except = nullptr);
 
     RoomServerOptions options_;
@@ -72,6 +73,7 @@ private:
     RoomRegistry registry_;
     uint64_t nextSessionId_ = 1;
     std::unordered_map<uint64_t, std::unique_ptr<Session>> sessions_;
+    msgpack::zone zone_;  // decoded requests; cleared after each one
     std::vector<double> pendingRelays_;  // arrival times of relays not yet flushed
     double lastSweep_ = 0;
 };

@@ -28,6 +28,9 @@ const char* serverUsageText() {
            "                                  env PITCHFLICK_ROOMS_MAX_MESSAGES_PER_SECOND)\n"
            "  --max-bytes-per-second N        per client (default 262144;\n"
            "                                  env PITCHFLICK_ROOMS_MAX_BYTES_PER_SECOND)\n"
+           "  --socket-buffer-bytes N         UDP socket buffers (default 8 MiB; the kernel caps\n"
+           "                                  them at net.core.rmem_max and wmem_max;\n"
+           "                                  env PITCHFLICK_ROOMS_SOCKET_BUFFER_BYTES)\n"
            "  --peer-timeout-ms N             drop a silent client after N ms (default 5000;\n"
            "                                  env PITCHFLICK_ROOMS_PEER_TIMEOUT_MS)\n"
            "  --hello-timeout-ms N            drop a client that never says hello (default 5000;\n"
@@ -90,6 +93,10 @@ const std::vector<Setting>& settings() {
          [](auto& o, auto& n, auto& v) { o.maxMessagesPerSecond = positiveRate(n, v); }},
         {"--max-bytes-per-second", "PITCHFLICK_ROOMS_MAX_BYTES_PER_SECOND",
          [](auto& o, auto& n, auto& v) { o.maxBytesPerSecond = positiveRate(n, v); }},
+        {"--socket-buffer-bytes", "PITCHFLICK_ROOMS_SOCKET_BUFFER_BYTES",
+         [](auto& o, auto& n, auto& v) {
+             o.socketBufferBytes = static_cast<std::size_t>(wholeNumber(n, v, 65536, 1 << 30));
+         }},
         {"--peer-timeout-ms", "PITCHFLICK_ROOMS_PEER_TIMEOUT_MS",
          [](auto& o, auto& n, auto& v) { o.peerTimeoutMs = static_cast<uint32_t>(wholeNumber(n, v, 200, 600000)); }},
         {"--hello-timeout-ms", "PITCHFLICK_ROOMS_HELLO_TIMEOUT_MS",

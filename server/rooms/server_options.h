@@ -19,6 +19,7 @@ struct RoomServerOptions {
     double maxPropertyWritesPerSecond = 60;
     double maxMessagesPerSecond = 1500;    // every request type together
     double maxBytesPerSecond = 256 * 1024;
+    std::size_t socketBufferBytes = 8 << 20;  // UDP receive and send buffers, capped by the kernel
     uint32_t peerTimeoutMs = 5000;         // an unanswering peer is dropped after this long
     uint32_t helloTimeoutMs = 5000;        // a peer that never says hello is dropped
     std::string logLevel = "info";         // trace, debug, info, warn, error, off

@@ -161,7 +161,7 @@ struct Worker {
         case 7: a = {l.argument == "1"}; break;
         default: break;
         }
-        a.push_back(now());
+        a.emplace_back(now());
         return RoomValue(std::move(a));
     }
 

@@ -50,6 +50,29 @@ const RoomValue::Array& RoomValue::asArray() const {
     wrongShape("an array");
 }
 
+void checkValueShape(const msgpack::object& o, const ValueLimits& limits, std::size_t depth) {
+    switch (o.type) {
+    case msgpack::type::NIL:
+    case msgpack::type::BOOLEAN:
+    case msgpack::type::NEGATIVE_INTEGER:
+    case msgpack::type::FLOAT32:
+    case msgpack::type::FLOAT64: return;
+    case msgpack::type::POSITIVE_INTEGER:
+        if (o.via.u64 > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            throw std::invalid_argument("integer out of range");
+        return;
+    case msgpack::type::STR:
+        if (o.via.str.size > limits.maxStringBytes) throw std::invalid_argument("string too long");
+        return;
+    case msgpack::type::ARRAY:
+        if (depth + 1 > limits.maxDepth) throw std::invalid_argument("arrays nested too deep");
+        for (uint32_t i = 0; i < o.via.array.size; ++i) checkValueShape(o.via.array.ptr[i], limits, depth + 1);
+        return;
+    case msgpack::type::MAP: throw std::invalid_argument("maps are not values");
+    default: throw std::invalid_argument("binary and extension types are not values");
+    }
+}
+
 RoomValue valueFromObject(const msgpack::object& o, const ValueLimits& limits, std::size_t depth) {
     switch (o.type) {
     case msgpack::type::NIL: return {};

@@ -59,6 +59,9 @@ struct ValueLimits {
 
 // Converts a decoded msgpack object; throws std::invalid_argument naming what is wrong
 // (maps inside values, binary or extension types, too deep, too long).
+// The same checks as valueFromObject without building the value (the server relays payloads
+// without looking inside).
+void checkValueShape(const msgpack::object& o, const ValueLimits& limits, std::size_t depth = 0);
 RoomValue valueFromObject(const msgpack::object& o, const ValueLimits& limits, std::size_t depth = 0);
 RoomProperties propertiesFromObject(const msgpack::object& o, const ValueLimits& limits);
 

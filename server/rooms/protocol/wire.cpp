@@ -100,19 +100,25 @@ std::string_view DecodedMessage::string(uint32_t i, std::size_t maxBytes) const 
     return {o.via.str.ptr, o.via.str.size};
 }
 
-DecodedMessage decodeMessage(const char* data, std::size_t size) {
+DecodedMessage decodeMessage(const char* data, std::size_t size, msgpack::zone* zone) {
     // Bounds applied during parsing, so a hostile length prefix cannot make the parser allocate.
     const msgpack::unpack_limit limit(/*array*/ 1024, /*map*/ 64, /*str*/ 4096, /*bin*/ 0, /*ext*/ 0,
                                       /*depth*/ 6);
     DecodedMessage m;
     std::size_t offset = 0;
+    msgpack::object root;
     try {
-        m.handle = msgpack::unpack(data, size, offset, nullptr, nullptr, limit);
+        if (zone) {
+            bool referenced = false;
+            root = msgpack::unpack(*zone, data, size, offset, referenced, nullptr, nullptr, limit);
+        } else {
+            m.handle = msgpack::unpack(data, size, offset, nullptr, nullptr, limit);
+            root = m.handle.get();
+        }
     } catch (const std::exception& e) {
         throw std::invalid_argument(std::string("undecodable message: ") + e.what());
     }
     if (offset != size) throw std::invalid_argument("trailing bytes after the message");
-    const msgpack::object& root = m.handle.get();
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0)
         throw std::invalid_argument("message is not a non-empty array");
     m.items = root.via.array.ptr;

@@ -44,8 +44,9 @@ struct DecodedMessage {
 };
 
 // Throws std::invalid_argument for anything but exactly one msgpack array that starts with a
-// small unsigned integer (trailing bytes included).
-DecodedMessage decodeMessage(const char* data, std::size_t size);
+// small unsigned integer (trailing bytes included). With `zone` the objects live there (a busy
+// caller reuses one zone and clears it after each message); otherwise in the handle.
+DecodedMessage decodeMessage(const char* data, std::size_t size, msgpack::zone* zone = nullptr);
 
 // Requires exactly `n` items (the type included).
 void requireCount(const DecodedMessage& m, uint32_t n);
