@@ -30,6 +30,7 @@ std::string EmbeddedRooms::ensureAvailable() {
     options.port = udpPort_;
     options.httpPort = httpPort_;
     options.maxPeers = 64;
+    options.threads = 1;  // a few players; and a lone loop keeps its port to itself
     std::shared_ptr<spdlog::logger> log;
     try {
         log = logFile_.empty() ? std::make_shared<spdlog::logger>("rooms", std::make_shared<spdlog::sinks::null_sink_mt>())

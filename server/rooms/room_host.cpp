@@ -1,5 +1,10 @@
 #include "server/rooms/room_host.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -29,20 +34,29 @@ void mergeProperties(RoomProperties& into, const RoomProperties& changes) {
 
 }  // namespace
 
-RoomHost::RoomHost(const RoomServerOptions& options, spdlog::logger& log, ServerMetrics& metrics)
-    : options_(options), log_(log), metrics_(metrics),
-      registry_(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                std::random_device{}()) {
+SharedRooms::SharedRooms(uint64_t seed) : registry(seed) {
+    epoch = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+RoomHost::RoomHost(const RoomServerOptions& options, spdlog::logger& log, ServerMetrics& metrics, SharedRooms& shared,
+                   uint16_t port, bool sharePort, bool publishesMetrics)
+    : options_(options), log_(log), metrics_(metrics), shared_(shared), registry_(shared.registry),
+      publishes_(publishesMetrics) {
     ensureEnetInitialised();
-    startedAt_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, options_.bindAddress.c_str()) != 0)
         throw std::runtime_error("cannot use bind address " + options_.bindAddress);
-    address.port = options_.port;
-    host_ = enet_host_create(&address, options_.maxPeers, kChannelCount, 0, 0);
-    if (!host_)
-        throw std::runtime_error("cannot listen on UDP " + options_.bindAddress + ":" + std::to_string(options_.port) +
+    address.port = port;
+    // Made unbound, so the port can be shared before binding.
+    host_ = enet_host_create(nullptr, options_.maxPeers, kChannelCount, 0, 0);
+    if (!host_) throw std::runtime_error("cannot create a UDP socket");
+    int one = 1;
+    if ((sharePort && setsockopt(host_->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) ||
+        enet_socket_bind(host_->socket, &address) != 0) {
+        enet_host_destroy(host_);
+        throw std::runtime_error("cannot listen on UDP " + options_.bindAddress + ":" + std::to_string(port) +
                                  " (in use?)");
+    }
     // Packets far past the message cap are never reassembled; modestly large ones arrive, so the
     // sender can be told why it is dropped.
     host_->maximumPacketSize = std::max<std::size_t>(options_.maxMessageBytes * 4, 16384);
@@ -52,20 +66,24 @@ RoomHost::RoomHost(const RoomServerOptions& options, spdlog::logger& log, Server
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, static_cast<int>(options_.socketBufferBytes));
     host_->maximumWaitingData = 256 * 1024;
     ENetAddress bound{};
-    if (enet_socket_get_address(host_->socket, &bound) != 0) {
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (enet_socket_get_address(host_->socket, &bound) != 0 || wakeFd_ < 0) {
         enet_host_destroy(host_);
+        if (wakeFd_ >= 0) ::close(wakeFd_);
         throw std::runtime_error("cannot read the bound UDP port");
     }
+    host_->address = bound;
     port_ = bound.port;
     valueLimits_.maxStringBytes = options_.maxMessageBytes;
 }
 
 RoomHost::~RoomHost() {
     if (host_) enet_host_destroy(host_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 double RoomHost::now() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - startedAt_;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - shared_.epoch;
 }
 
 void RoomHost::run(const std::atomic<bool>& stop) {
@@ -76,10 +94,12 @@ void RoomHost::run(const std::atomic<bool>& stop) {
             for (double arrived : pendingRelays_) metrics_.relayLatency(t - arrived);
             pendingRelays_.clear();
         }
+        drainPosted();
         // ENet walks every peer slot on each send pass; one service call per round (no extra
         // flush) keeps that to two passes however many messages the round carries.
         ENetEvent ev;
-        int r = enet_host_service(host_, &ev, 5);
+        int r = enet_host_service(host_, &ev, 0);
+        bool worked = r > 0;
         while (r > 0) {
             switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: onConnect(ev.peer); break;
@@ -97,15 +117,73 @@ void RoomHost::run(const std::atomic<bool>& stop) {
         if (t - lastSweep_ >= 0.25) {
             lastSweep_ = t;
             sweep();
-            metrics_.maybePublish(t, registry_.size(), sessions_.size());
+            if (publishes_) {
+                std::size_t rooms;
+                {
+                    std::lock_guard lock(shared_.mutex);
+                    rooms = registry_.size();
+                }
+                metrics_.maybePublish(t, rooms, shared_.peers.load());
+            }
         }
+        if (!worked && pendingRelays_.empty()) waitForWork();
     }
     shutDown();
 }
 
+void RoomHost::waitForWork() {
+    {
+        std::lock_guard lock(postedMutex_);
+        if (!posted_.empty()) return;
+    }
+    pollfd fds[2] = {{host_->socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    // ENet's own timers (resends, pings) need a service call every few milliseconds.
+    ::poll(fds, 2, 5);
+    if (fds[1].revents & POLLIN) {
+        uint64_t n;
+        [[maybe_unused]] auto got = ::read(wakeFd_, &n, sizeof n);
+    }
+}
+
+void RoomHost::post(uint64_t session, const msgpack::sbuffer& buffer, uint8_t channel, double arrived) {
+    bool wasEmpty;
+    {
+        std::lock_guard lock(postedMutex_);
+        wasEmpty = posted_.empty();
+        posted_.push_back({session, std::string(buffer.data(), buffer.size()), channel, arrived});
+    }
+    if (wasEmpty) {
+        uint64_t one = 1;
+        [[maybe_unused]] auto put = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+void RoomHost::drainPosted() {
+    std::vector<Posted> batch;
+    {
+        std::lock_guard lock(postedMutex_);
+        if (posted_.empty()) return;
+        batch.swap(posted_);
+    }
+    for (auto& p : batch) {
+        auto it = sessions_.find(p.session);
+        if (it == sessions_.end() || it->second->kicked) continue;  // gone meanwhile
+        ENetPacket* packet = enet_packet_create(p.bytes.data(), p.bytes.size(),
+                                                p.channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (!packet) continue;
+        sendLocal(*it->second, packet, p.channel);
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+        if (p.arrived >= 0) pendingRelays_.push_back(p.arrived);
+    }
+}
+
 void RoomHost::onConnect(ENetPeer* peer) {
     auto s = std::make_unique<Session>();
-    s->id = nextSessionId_++;
+    {
+        std::lock_guard lock(shared_.mutex);  // ids are unique across the loops
+        s->id = shared_.nextSessionId++;
+    }
+    s->owner = this;
     s->peer = peer;
     s->address = addressText(peer->address);
     double t = now();
@@ -119,6 +197,7 @@ void RoomHost::onConnect(ENetPeer* peer) {
     enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
     enet_peer_ping_interval(peer, std::max<uint32_t>(100, options_.peerTimeoutMs / 5));
     metrics_.connected();
+    ++shared_.peers;
     log_.debug("event=peer_connected session={} peer={}", s->id, s->address);
     sessions_[s->id] = std::move(s);
 }
@@ -127,14 +206,21 @@ void RoomHost::onDisconnect(ENetPeer* peer) {
     auto* s = static_cast<Session*>(peer->data);
     peer->data = nullptr;
     if (!s) return;
-    if (!s->kicked) log_.info("event=peer_gone session={} peer={} nick=\"{}\"", s->id, s->address, s->nickname);
-    leaveCurrentRoom(*s, /*disconnected*/ true);
+    {
+        std::lock_guard lock(shared_.mutex);
+        if (!s->kicked) log_.info("event=peer_gone session={} peer={} nick=\"{}\"", s->id, s->address, s->nickname);
+        leaveCurrentRoom(*s, /*disconnected*/ true);
+        s->kicked = true;  // nothing more is sent to it
+    }
+    --shared_.peers;
     sessions_.erase(s->id);
 }
 
 void RoomHost::onReceive(ENetPeer* peer, ENetPacket* packet, uint8_t channel) {
     auto* s = static_cast<Session*>(peer->data);
-    if (!s || s->kicked) return;
+    if (!s) return;
+    std::lock_guard lock(shared_.mutex);
+    if (s->kicked) return;
     double t = now();
     metrics_.messageIn(packet->dataLength);
     if (packet->dataLength > options_.maxMessageBytes) {
@@ -191,6 +277,7 @@ void RoomHost::kick(Session& s, DisconnectReason reason, const std::string& deta
 }
 
 void RoomHost::sweep() {
+    std::lock_guard lock(shared_.mutex);
     double t = now();
     double limit = options_.helloTimeoutMs / 1000.0;
     for (auto& [id, s] : sessions_)
@@ -198,12 +285,15 @@ void RoomHost::sweep() {
 }
 
 void RoomHost::shutDown() {
-    log_.info("event=stopping peers={} rooms={}", sessions_.size(), registry_.size());
-    for (auto& [id, s] : sessions_) {
-        if (s->kicked) continue;
-        s->kicked = true;
-        metrics_.disconnected(DisconnectReason::ServerStopping);
-        enet_peer_disconnect(s->peer, static_cast<uint32_t>(DisconnectReason::ServerStopping));
+    {
+        std::lock_guard lock(shared_.mutex);
+        log_.info("event=stopping peers={} rooms={}", sessions_.size(), registry_.size());
+        for (auto& [id, s] : sessions_) {
+            if (s->kicked) continue;
+            s->kicked = true;
+            metrics_.disconnected(DisconnectReason::ServerStopping);
+            enet_peer_disconnect(s->peer, static_cast<uint32_t>(DisconnectReason::ServerStopping));
+        }
     }
     auto deadline = now() + 1.0;
     while (!sessions_.empty() && now() < deadline) {
@@ -356,8 +446,12 @@ void RoomHost::raiseEvent(Session& s, const DecodedMessage& m, uint8_t channel) 
         bool to = group == ReceiverGroup::All || (group == ReceiverGroup::Others && member != &s) ||
                   (group == ReceiverGroup::MasterClient && member->actor == room.masterActor);
         if (!to) continue;
-        send(*member, packet, out);
-        pendingRelays_.push_back(arrived);
+        if (member->owner == this) {
+            sendLocal(*member, packet, out);
+            pendingRelays_.push_back(arrived);
+        } else if (!member->kicked) {
+            member->owner->post(member->id, b, out, arrived);
+        }
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
@@ -475,16 +569,17 @@ void RoomHost::fail(Session& s, Request request, const char* reason) {
     send(s, b, kReliableChannel);
 }
 
-void RoomHost::send(Session& s, const msgpack::sbuffer& buffer, uint8_t channel) {
+void RoomHost::send(Session& s, const msgpack::sbuffer& buffer, uint8_t channel, double arrived) {
     if (s.kicked) return;
+    if (s.owner != this) return s.owner->post(s.id, buffer, channel, arrived);
     ENetPacket* packet = enet_packet_create(buffer.data(), buffer.size(),
                                             channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (!packet) throw std::runtime_error("out of memory for a packet");
-    send(s, packet, channel);
+    sendLocal(s, packet, channel);
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
-void RoomHost::send(Session& s, ENetPacket* packet, uint8_t channel) {
+void RoomHost::sendLocal(Session& s, ENetPacket* packet, uint8_t channel) {
     if (s.kicked) return;
     if (enet_peer_send(s.peer, channel, packet) == 0) metrics_.messageOut(packet->dataLength);
 }

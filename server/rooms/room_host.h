@@ -3,6 +3,8 @@
 // each request. Runs on one thread; nothing here is shared except the metrics snapshot.
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -17,11 +19,24 @@
 
 namespace pitchflick::rooms {
 
+// What every loop of one service shares: the rooms, and the one lock under which requests are
+// handled (the socket work, which is most of the cost, runs outside it).
+struct SharedRooms {
+    explicit SharedRooms(uint64_t seed);
+    std::mutex mutex;  // guards the registry, every room, and the sessions' room-visible fields
+    RoomRegistry registry;
+    std::atomic<std::size_t> peers{0};
+    uint64_t nextSessionId = 1;
+    double epoch = 0;  // steady-clock seconds at start: the network time's zero, the same for all
+};
+
 class RoomHost {
 public:
-    // Binds the UDP port; throws std::runtime_error when it cannot.
-    // `log` and `metrics` are owned by the caller and must outlive the host.
-    RoomHost(const RoomServerOptions& options, spdlog::logger& log, ServerMetrics& metrics);
+    // Binds the UDP port (with `sharePort`, alongside the service's other loops, the kernel
+    // keeping each client on one of them); throws std::runtime_error when it cannot.
+    // `log`, `metrics` and `shared` are owned by the caller and must outlive the host.
+    RoomHost(const RoomServerOptions& options, spdlog::logger& log, ServerMetrics& metrics, SharedRooms& shared,
+             uint16_t port, bool sharePort, bool publishesMetrics);
     ~RoomHost();
 
     uint16_t port() const { return port_; }
@@ -59,19 +74,33 @@ private:
     void enterRoom(Session& s, Room& room);
     void leaveCurrentRoom(Session& s, bool disconnected);
     void fail(Session& s, Request request, const char* reason);
-    void send(Session& s, const msgpack::sbuffer& buffer, uint8_t channel);
-    void send(Session& s, ENetPacket* packet, uint8_t channel);
+    void send(Session& s, const msgpack::sbuffer& buffer, uint8_t channel, double arrived = -1);
+    void sendLocal(Session& s, ENetPacket* packet, uint8_t channel);
+    // For a client of another loop: queued there and sent by its thread.
+    void post(uint64_t session, const msgpack::sbuffer& buffer, uint8_t channel, double arrived);
+    void drainPosted();
+    void waitForWork();
     void sendToRoom(Room& room, const msgpack::sbuffer& buffer, uint8_t channel, const Session* except = nullptr);
+
+    struct Posted {
+        uint64_t session;
+        std::string bytes;
+        uint8_t channel;
+        double arrived;  // < 0: not a relayed event
+    };
 
     RoomServerOptions options_;
     spdlog::logger& log_;
     ServerMetrics& metrics_;
+    SharedRooms& shared_;
+    RoomRegistry& registry_;  // shared_'s, used under shared_.mutex
+    bool publishes_ = false;
     ENetHost* host_ = nullptr;
     uint16_t port_ = 0;
-    double startedAt_ = 0;
+    int wakeFd_ = -1;  // eventfd: another loop posted something
+    std::mutex postedMutex_;
+    std::vector<Posted> posted_;
     ValueLimits valueLimits_;
-    RoomRegistry registry_;
-    uint64_t nextSessionId_ = 1;
     std::unordered_map<uint64_t, std::unique_ptr<Session>> sessions_;
     msgpack::zone zone_;  // decoded requests; cleared after each one
     std::vector<double> pendingRelays_;  // arrival times of relays not yet flushed

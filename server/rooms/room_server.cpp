@@ -1,5 +1,7 @@
 #include "server/rooms/room_server.h"
 
+#include <chrono>
+#include <random>
 #include <stdexcept>
 
 #include <httplib.h>
@@ -30,8 +32,17 @@ RoomServer::RoomServer(RoomServerOptions options, std::shared_ptr<spdlog::logger
 RoomServer::~RoomServer() { stop(); }
 
 void RoomServer::start() {
-    if (host_) throw std::logic_error("room server already started");
-    auto host = std::make_unique<RoomHost>(options_, *log_, metrics_);
+    if (!hosts_.empty()) throw std::logic_error("room server already started");
+    auto shared = std::make_unique<SharedRooms>(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ std::random_device{}());
+    std::vector<std::unique_ptr<RoomHost>> hosts;
+    // One socket per loop on the same port; the kernel keeps each client on one of them. A
+    // single loop does not share its port, so a second service cannot bind beside it.
+    bool share = options_.threads > 1;
+    hosts.push_back(std::make_unique<RoomHost>(options_, *log_, metrics_, *shared, options_.port, share, true));
+    for (int i = 1; i < options_.threads; ++i)
+        hosts.push_back(
+            std::make_unique<RoomHost>(options_, *log_, metrics_, *shared, hosts.front()->port(), share, false));
     if (options_.httpPort >= 0) {
         auto http = std::make_unique<httplib::Server>();
         // The side port answers operators and health checks: two workers are plenty.
@@ -53,29 +64,33 @@ void RoomServer::start() {
         http_ = std::move(http);
         httpThread_ = std::thread([this] { http_->listen_after_bind(); });
     }
-    udpPort_ = host->port();
-    host_ = std::move(host);
+    udpPort_ = hosts.front()->port();
+    shared_ = std::move(shared);
+    hosts_ = std::move(hosts);
     stop_ = false;
-    loop_ = std::thread([this] {
-        try {
-            host_->run(stop_);
-        } catch (const std::exception& e) {
-            log_->critical("event=loop_failed what=\"{}\"", e.what());
-        }
-    });
-    log_->info("event=started udp_port={} http_port={} bind={} max_peers={}", udpPort_, httpPort_,
-               options_.bindAddress, options_.maxPeers);
+    for (auto& host : hosts_)
+        loops_.emplace_back([this, h = host.get()] {
+            try {
+                h->run(stop_);
+            } catch (const std::exception& e) {
+                log_->critical("event=loop_failed what=\"{}\"", e.what());
+            }
+        });
+    log_->info("event=started udp_port={} http_port={} bind={} threads={} max_peers={}", udpPort_, httpPort_,
+               options_.bindAddress, options_.threads, options_.maxPeers);
 }
 
 void RoomServer::stop() {
     stop_ = true;
-    if (loop_.joinable()) loop_.join();
+    for (auto& t : loops_) t.join();
+    loops_.clear();
     if (http_) {
         http_->stop();
         if (httpThread_.joinable()) httpThread_.join();
         http_.reset();
     }
-    host_.reset();
+    hosts_.clear();
+    shared_.reset();
     log_->flush();
 }
 

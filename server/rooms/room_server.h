@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <spdlog/logger.h>
 
@@ -17,6 +18,7 @@ class Server;
 namespace pitchflick::rooms {
 
 class RoomHost;
+struct SharedRooms;
 
 class RoomServer {
 public:
@@ -41,9 +43,10 @@ private:
     RoomServerOptions options_;
     std::shared_ptr<spdlog::logger> log_;
     ServerMetrics metrics_;
-    std::unique_ptr<RoomHost> host_;
+    std::unique_ptr<SharedRooms> shared_;
+    std::vector<std::unique_ptr<RoomHost>> hosts_;
     std::unique_ptr<httplib::Server> http_;
-    std::thread loop_;
+    std::vector<std::thread> loops_;
     std::thread httpThread_;
     std::atomic<bool> stop_{false};
     uint16_t udpPort_ = 0;

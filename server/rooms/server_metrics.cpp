@@ -12,6 +12,7 @@ constexpr std::size_t kMaxLatencySamples = 1 << 19;
 }
 
 void ServerMetrics::relayLatency(double seconds) {
+    std::lock_guard lock(recordMutex_);
     ++latencySeen_;
     if (latencies_.size() < kMaxLatencySamples) {
         latencies_.push_back(static_cast<float>(seconds));
@@ -22,11 +23,13 @@ void ServerMetrics::relayLatency(double seconds) {
 }
 
 void ServerMetrics::disconnected(DisconnectReason r) {
+    std::lock_guard lock(recordMutex_);
     auto i = static_cast<std::size_t>(r);
     if (i < disconnects_.size()) ++disconnects_[i];
 }
 
 void ServerMetrics::maybePublish(double now, std::size_t rooms, std::size_t peers) {
+    std::lock_guard record(recordMutex_);
     if (windowStart_ < 0) windowStart_ = now;
     double span = now - windowStart_;
     if (span < 1.0) return;

@@ -33,12 +33,26 @@ struct MetricsSnapshot {
 
 class ServerMetrics {
 public:
-    // Loop thread.
-    void messageIn(std::size_t bytes) { ++inCount_; inBytes_ += bytes; }
-    void messageOut(std::size_t bytes) { ++outCount_; outBytes_ += bytes; }
+    // The loop threads.
+    void messageIn(std::size_t bytes) {
+        std::lock_guard lock(recordMutex_);
+        ++inCount_;
+        inBytes_ += bytes;
+    }
+    void messageOut(std::size_t bytes) {
+        std::lock_guard lock(recordMutex_);
+        ++outCount_;
+        outBytes_ += bytes;
+    }
     void relayLatency(double seconds);
-    void roomCreated() { ++roomsCreated_; }
-    void connected() { ++connections_; }
+    void roomCreated() {
+        std::lock_guard lock(recordMutex_);
+        ++roomsCreated_;
+    }
+    void connected() {
+        std::lock_guard lock(recordMutex_);
+        ++connections_;
+    }
     void disconnected(DisconnectReason r);
     // Publishes when a second has passed since the last snapshot.
     void maybePublish(double now, std::size_t rooms, std::size_t peers);
@@ -48,6 +62,7 @@ public:
     std::string prometheusText() const;
 
 private:
+    std::mutex recordMutex_;  // the counters below, written by every loop
     uint64_t inCount_ = 0, outCount_ = 0, inBytes_ = 0, outBytes_ = 0;
     uint64_t roomsCreated_ = 0, connections_ = 0;
     std::array<uint64_t, 8> disconnects_{};
@@ -56,7 +71,7 @@ private:
     std::vector<float> latencies_;  // seconds, this window
     uint64_t latencySeen_ = 0;
 
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // the published snapshot
     MetricsSnapshot published_;
 };
 

@@ -16,8 +16,10 @@ const char* serverUsageText() {
            "                                  env PITCHFLICK_ROOMS_PORT)\n"
            "  --http-port N                   /healthz and /metrics, 0 picks a free one, -1 none\n"
            "                                  (default 17761; env PITCHFLICK_ROOMS_HTTP_PORT)\n"
-           "  --max-peers N                   connected clients at most, up to 4095\n"
+           "  --max-peers N                   clients per thread at most, up to 4095\n"
            "                                  (env PITCHFLICK_ROOMS_MAX_PEERS)\n"
+           "  --threads N                     loops sharing the UDP port, one core each (default 2;\n"
+           "                                  env PITCHFLICK_ROOMS_THREADS)\n"
            "  --max-message-bytes N           largest message (default 4096;\n"
            "                                  env PITCHFLICK_ROOMS_MAX_MESSAGE_BYTES)\n"
            "  --max-events-per-second N       raised events per client (default 1000;\n"
@@ -81,6 +83,8 @@ const std::vector<Setting>& settings() {
          [](auto& o, auto& n, auto& v) { o.httpPort = static_cast<int>(wholeNumber(n, v, -1, 65535)); }},
         {"--max-peers", "PITCHFLICK_ROOMS_MAX_PEERS",
          [](auto& o, auto& n, auto& v) { o.maxPeers = static_cast<std::size_t>(wholeNumber(n, v, 2, 4095)); }},
+        {"--threads", "PITCHFLICK_ROOMS_THREADS",
+         [](auto& o, auto& n, auto& v) { o.threads = static_cast<int>(wholeNumber(n, v, 1, 16)); }},
         {"--max-message-bytes", "PITCHFLICK_ROOMS_MAX_MESSAGE_BYTES",
          [](auto& o, auto& n, auto& v) {
              o.maxMessageBytes = static_cast<std::size_t>(wholeNumber(n, v, 256, 65536));

@@ -13,7 +13,8 @@ struct RoomServerOptions {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = kDefaultPort;          // 0 picks a free port
     int httpPort = kDefaultHttpPort;       // 0 picks a free port, -1 runs no side port
-    std::size_t maxPeers = 4095;           // ENet's ceiling for one host
+    std::size_t maxPeers = 4095;           // per loop; ENet's ceiling for one host
+    int threads = 2;                       // loops sharing the port, one thread each
     std::size_t maxMessageBytes = 4096;    // one message, after reassembly
     double maxEventsPerSecond = 1000;      // raised events, sustained; the burst is one second's worth
     double maxPropertyWritesPerSecond = 60;

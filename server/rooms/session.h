@@ -11,10 +11,12 @@
 namespace pitchflick::rooms {
 
 struct Room;
+class RoomHost;
 
 struct Session {
     uint64_t id = 0;
-    ENetPeer* peer = nullptr;  // owned by the ENet host; valid until its disconnect event
+    RoomHost* owner = nullptr;  // the loop whose socket this client talks to; only it sends
+    ENetPeer* peer = nullptr;   // owned by the owner's ENet host; valid until its disconnect event
     std::string address;       // "ip:port", for logs
     double connectedAt = 0;
     bool helloed = false;
