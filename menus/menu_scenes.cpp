@@ -236,9 +236,10 @@ void buildModeTiles(bool rtl) {
                                   Color(1, 1, 1, 0.85f), false),
                     7.3f);
         if (t.name == "gameMode_5") {
-            GameObject& badge = lk::plate("OnlineLogo", &art.transform(), {rtl ? 2.8f : -2.8f, 2.1f, 0}, {1.6f, 0.8f}, lk::kGold,
-                                          true, 20);
-            lk::fit(lk::localized(badge.transform(), "Live", "LIVE", {0, 0, 0}, 0.4f, lk::kInk, true, 25), 1.4f);
+            // Wide enough for the longer words of other languages.
+            GameObject& badge = lk::plate("OnlineLogo", &art.transform(), {rtl ? 2.55f : -2.55f, 2.1f, 0}, {2.3f, 0.8f},
+                                          lk::kGold, true, 20);
+            lk::fit(lk::localized(badge.transform(), "Live", "LIVE", {0, 0, 0}, 0.4f, lk::kInk, true, 25), 2.05f);
             badge.AddComponent<HeartBeatAnimationEffect>().intensity = 1.12f;
         }
         if (!menus::isReady(t)) comingSoonRibbon(art.transform(), t.name, rtl);
