@@ -137,9 +137,10 @@ TEST_F(BuiltInTables, ArabicNamesAreSpacedAndSpelledAsWords) {
             auto articles = std::count(latin.begin(), latin.end(), std::string("Al"));
             EXPECT_EQ(words(arabic).size(), latin.size() - static_cast<size_t>(articles)) << arabic;
         }
-        if (t->belongsTo("TUR"))
+        if (t->belongsTo("TUR")) {
             for (const std::string& w : words(arabic))
                 for (const std::string& seat : hamzaSeats) EXPECT_EQ(w.find(seat, 1), std::string::npos) << w;
+        }
     }
     EXPECT_EQ(arabClubs, 34);
 }

@@ -98,7 +98,7 @@ TEST_F(MenusTest, EachModeTileWritesItsFlagsAndOpensItsScreen) {
     struct Case {
         const char* tile;
         std::vector<std::pair<const char*, int>> flags;
-        const char* scene;  // loaded, or reported missing
+        const char* scene;  // loaded; "" where a popup opens over the menu
     };
     const std::vector<Case> cases{
         {"gameMode_1", {{"GameMode", 0}, {"IsCrazyMode", 0}, {"IsOnline", 0}, {"1v1", 0}, {"IsTournament", 0}}, "Config-sc"},
@@ -106,14 +106,18 @@ TEST_F(MenusTest, EachModeTileWritesItsFlagsAndOpensItsScreen) {
         {"gameMode_4", {{"GameMode", 0}, {"IsCrazyMode", 1}, {"IsOnline", 0}, {"1v1", 0}}, "Config-sc"},
         {"gameMode_5", {{"GameMode", 3}, {"IsCrazyMode", 0}, {"IsOnline", 1}, {"IsFakeOnlineWithBot", 0}}, "Config-sc"},
         {"gameMode_7", {{"GameMode", 0}, {"IsCrazyMode", 1}, {"1v1", 1}, {"IsPenalty", 0}}, "Config-sc"},
-        {"gameMode_3", {{"IsLigue", 0}, {"IsTournament", 0}, {"IsLeague", 0}}, "LeagueConfig-sc"},
+        {"gameMode_3", {{"IsLigue", 0}, {"IsTournament", 0}, {"IsLeague", 0}}, ""},
         // The cup tile leaves "IsTournament" as it was.
-        {"gameMode_6", {{"IsTournament", 1}, {"GameMode", 0}, {"1v1", 0}}, "CupConfig-sc"},
+        {"gameMode_6", {{"IsTournament", 1}, {"GameMode", 0}, {"1v1", 0}}, ""},
         {"Btn-01", {}, "Shop-sc"},
         {"Btn-02", {}, "BuyCoinPack-sc"},
         {"Status_2", {}, "BuyCoinPack-sc"},
     };
-    for (const char* s : {"LeagueConfig-sc", "CupConfig-sc", "Shop-sc", "BuyCoinPack-sc"}) SceneManager::Register(s, [] {});
+    // Scene registrations outlive a test; the league and cup tiles open their slot popups here.
+    for (const char* s : {"Shop-sc", "BuyCoinPack-sc"}) SceneManager::Register(s, [] {});
+    std::vector<std::string> popups;
+    MenuServices::openLeagueSlots = [&popups] { popups.push_back("league"); };
+    MenuServices::openCupSlots = [&popups] { popups.push_back("cup"); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tile);
         errors_.clear();
@@ -123,8 +127,9 @@ TEST_F(MenusTest, EachModeTileWritesItsFlagsAndOpensItsScreen) {
         // The screen opens after the wait, not before.
         script += "expect scene Menu-sc\nwait 1.05\n";
         ASSERT_EQ(run(script), "");
-        EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
+        EXPECT_EQ(SceneManager::ActiveSceneName(), *c.scene ? c.scene : "Menu-sc");
     }
+    EXPECT_EQ(popups, (std::vector<std::string>{"league", "cup"}));
 }
 
 // A tile whose screen is not built yet says so, writes nothing and keeps the menu; once its
