@@ -1,0 +1,54 @@
+#pragma once
+// What the service does, apart from HTTP: sign-in and token checks, the "users" documents,
+// the callable functions, country lookup, analytics and crash intake. Failures are ApiErrors.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "server/cloud/cloud_config.h"
+#include "server/cloud/country_lookup.h"
+#include "server/cloud/image_library.h"
+#include "server/cloud/mail_delivery.h"
+#include "server/cloud/rate_limiter.h"
+#include "server/cloud/storage.h"
+
+namespace pitchflick::cloud {
+
+class CloudService {
+public:
+    // All references must outlive the service.
+    CloudService(const CloudConfig& config, Storage& storage, const ImageLibrary& images,
+                 const CountryLookup& countries, MailDelivery& mail);
+
+    nlohmann::json signIn(const std::string& clientAddress);
+    UserRecord authenticate(const std::string& authorizationHeader);
+
+    nlohmann::json readDocument(const UserRecord& user);
+    nlohmann::json writeDocument(const UserRecord& user, const nlohmann::json& body);
+    nlohmann::json nameTaken(const std::string& name);
+
+    // `body` is the whole request, {"data": …}; the answer is the bare result.
+    nlohmann::json callFunction(const std::string& name, const UserRecord& user, const nlohmann::json& body,
+                                const std::string& clientAddress, const std::string& baseUrl);
+    static bool knownFunction(const std::string& name);
+
+    nlohmann::json country(const std::string& clientAddress);
+    nlohmann::json analytics(const UserRecord& user, const nlohmann::json& body);
+    nlohmann::json crash(const UserRecord& user, const nlohmann::json& body);
+
+    static constexpr int kBoardSize = 50;
+
+private:
+    nlohmann::json saveMatch(const UserRecord& user, const nlohmann::json& data);
+    nlohmann::json leaderboard(const UserRecord& user, const nlohmann::json& data);
+    nlohmann::json sendEmail(const UserRecord& user, const nlohmann::json& data, const std::string& clientAddress);
+    nlohmann::json imageSearch(const nlohmann::json& data, const std::string& baseUrl);
+
+    const CloudConfig& config_;
+    Storage& storage_;
+    const ImageLibrary& images_;
+    const CountryLookup& countries_;
+    MailDelivery& mail_;
+    RateLimiter signIns_;
+};
+
+}  // namespace pitchflick::cloud

@@ -1,0 +1,109 @@
+#include "server/cloud/migrations.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace pitchflick::cloud {
+namespace {
+
+struct Migration {
+    int version;
+    const char* sqlite;
+    const char* postgresql;  // nullptr: the same text as for SQLite
+};
+
+const std::vector<Migration>& migrations() {
+    static const std::vector<Migration> all = {
+        {1,
+         R"(CREATE TABLE users (
+              id TEXT PRIMARY KEY,
+              token_hash TEXT NOT NULL UNIQUE,
+              has_document INTEGER NOT NULL DEFAULT 0,
+              name TEXT NOT NULL DEFAULT '',
+              country TEXT NOT NULL DEFAULT '',
+              created BIGINT NOT NULL,
+              last_online BIGINT NOT NULL,
+              is_banned INTEGER NOT NULL DEFAULT 0);
+            CREATE INDEX users_name ON users(name) WHERE has_document = 1;
+            CREATE INDEX users_banned ON users(id) WHERE is_banned = 1;
+            CREATE TABLE daily_scores (
+              day TEXT NOT NULL,
+              user_id TEXT NOT NULL REFERENCES users(id),
+              win INTEGER NOT NULL, lost INTEGER NOT NULL, draw INTEGER NOT NULL,
+              played INTEGER NOT NULL, total_score INTEGER NOT NULL,
+              goals_for INTEGER NOT NULL, goals_against INTEGER NOT NULL,
+              PRIMARY KEY (day, user_id));
+            CREATE INDEX daily_scores_rank ON daily_scores(day, total_score DESC, user_id);
+            CREATE INDEX daily_scores_user ON daily_scores(user_id, day);)",
+         nullptr},
+        {2,
+         R"(CREATE TABLE feedback (
+              id INTEGER PRIMARY KEY AUTOINCREMENT,
+              user_id TEXT NOT NULL, sender TEXT NOT NULL, country TEXT NOT NULL,
+              message TEXT NOT NULL, created BIGINT NOT NULL, delivered INTEGER NOT NULL DEFAULT 0);
+            CREATE INDEX feedback_user ON feedback(user_id, created);
+            CREATE TABLE analytics_events (
+              id INTEGER PRIMARY KEY AUTOINCREMENT,
+              user_id TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,
+              user_properties TEXT NOT NULL, event_time BIGINT NOT NULL, day TEXT NOT NULL,
+              received BIGINT NOT NULL);
+            CREATE INDEX analytics_day_name ON analytics_events(day, name);
+            CREATE TABLE crash_reports (
+              id INTEGER PRIMARY KEY AUTOINCREMENT,
+              user_id TEXT NOT NULL, report TEXT NOT NULL, created BIGINT NOT NULL);)",
+         R"(CREATE TABLE feedback (
+              id BIGSERIAL PRIMARY KEY,
+              user_id TEXT NOT NULL, sender TEXT NOT NULL, country TEXT NOT NULL,
+              message TEXT NOT NULL, created BIGINT NOT NULL, delivered INTEGER NOT NULL DEFAULT 0);
+            CREATE INDEX feedback_user ON feedback(user_id, created);
+            CREATE TABLE analytics_events (
+              id BIGSERIAL PRIMARY KEY,
+              user_id TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,
+              user_properties TEXT NOT NULL, event_time BIGINT NOT NULL, day TEXT NOT NULL,
+              received BIGINT NOT NULL);
+            CREATE INDEX analytics_day_name ON analytics_events(day, name);
+            CREATE TABLE crash_reports (
+              id BIGSERIAL PRIMARY KEY,
+              user_id TEXT NOT NULL, report TEXT NOT NULL, created BIGINT NOT NULL);)"},
+    };
+    return all;
+}
+
+}  // namespace
+
+int latestSchemaVersion() { return migrations().back().version; }
+
+void migrate(SqlConnection& c) {
+    const bool pg = c.dialect() == SqlDialect::postgresql;
+    c.execScript(pg ? "BEGIN" : "BEGIN IMMEDIATE");
+    try {
+        // Instances starting together queue on this lock instead of racing to create tables.
+        if (pg) c.execScript("SELECT pg_advisory_xact_lock(7261001)");
+        c.execScript("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied BIGINT NOT NULL)");
+        c.prepare("migrations_applied", "SELECT version FROM schema_migrations ORDER BY version");
+        c.prepare("migration_done", "INSERT INTO schema_migrations (version, applied) VALUES ($1, $2)");
+        int current = 0;
+        for (const auto& row : c.run("migrations_applied", {})) current = static_cast<int>(row.integer(0));
+        if (current > latestSchemaVersion())
+            throw SqlError("database schema version " + std::to_string(current) +
+                           " is newer than this program knows (" + std::to_string(latestSchemaVersion()) + ")");
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        for (const auto& m : migrations()) {
+            if (m.version <= current) continue;
+            c.execScript(pg && m.postgresql ? m.postgresql : m.sqlite);
+            c.run("migration_done", {std::int64_t{m.version}, std::int64_t{now}});
+        }
+        c.execScript("COMMIT");
+    } catch (...) {
+        try {
+            c.execScript("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+}  // namespace pitchflick::cloud

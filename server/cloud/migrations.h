@@ -1,0 +1,12 @@
+#pragma once
+// Versioned schema changes, applied in order at start-up inside one transaction. A shipped
+// migration is never edited: a change to the schema is a new version.
+#include "server/cloud/sql_connection.h"
+
+namespace pitchflick::cloud {
+
+// Brings the database to the newest version; safe when several instances start at once.
+void migrate(SqlConnection& connection);
+int latestSchemaVersion();
+
+}  // namespace pitchflick::cloud

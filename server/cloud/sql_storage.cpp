@@ -1,0 +1,357 @@
+// The storage over SQL: one text per statement for both dialects, a pool of connections, each
+// with every statement prepared once when it opens.
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <utility>
+
+#include "server/cloud/migrations.h"
+#include "server/cloud/sql_connection.h"
+#include "server/cloud/storage.h"
+
+namespace pitchflick::cloud {
+namespace {
+
+struct Statement {
+    const char* name;
+    const char* sql;
+};
+
+const Statement kStatements[] = {
+    {"create_account", "INSERT INTO users (id, token_hash, created, last_online) VALUES ($1, $2, $3, $3)"},
+    {"user_by_token",
+     "SELECT id, has_document, name, country, created, last_online, is_banned FROM users WHERE token_hash = $1"},
+    {"user_by_id", "SELECT id, has_document, name, country, created, last_online, is_banned FROM users WHERE id = $1"},
+    {"write_document",
+     "UPDATE users SET has_document = 1, name = $2, country = $3, last_online = $4 WHERE id = $1 AND NOT EXISTS "
+     "(SELECT 1 FROM users o WHERE o.has_document = 1 AND o.name = $2 AND o.id <> $1) RETURNING id"},
+    {"name_taken", "SELECT 1 FROM users WHERE has_document = 1 AND name = $1 LIMIT 1"},
+    {"set_banned", "UPDATE users SET is_banned = $2 WHERE id = $1 RETURNING id"},
+    {"add_match",
+     "INSERT INTO daily_scores (day, user_id, win, lost, draw, played, total_score, goals_for, goals_against) "
+     "VALUES ($1, $2, $3, $4, $5, 1, $6, $7, $8) ON CONFLICT (day, user_id) DO UPDATE SET "
+     "win = daily_scores.win + excluded.win, lost = daily_scores.lost + excluded.lost, "
+     "draw = daily_scores.draw + excluded.draw, played = daily_scores.played + 1, "
+     "total_score = daily_scores.total_score + excluded.total_score, "
+     "goals_for = daily_scores.goals_for + excluded.goals_for, "
+     "goals_against = daily_scores.goals_against + excluded.goals_against "
+     "RETURNING win, lost, draw, played, total_score"},
+    {"top_of_day",
+     "SELECT s.user_id, u.name, u.country, s.win, s.lost, s.draw, s.played, s.total_score FROM daily_scores s "
+     "JOIN users u ON u.id = s.user_id WHERE s.day = $1 AND u.is_banned = 0 "
+     "ORDER BY s.total_score DESC, s.user_id ASC LIMIT $2"},
+    {"score_of_day",
+     "SELECT s.win, s.lost, s.draw, s.played, s.total_score FROM daily_scores s JOIN users u ON u.id = s.user_id "
+     "WHERE s.day = $1 AND s.user_id = $2 AND u.is_banned = 0"},
+    // Two range counts over the ranking index, less the banned players ahead.
+    {"count_ahead",
+     "SELECT (SELECT COUNT(*) FROM daily_scores WHERE day = $1 AND total_score > $2) + "
+     "(SELECT COUNT(*) FROM daily_scores WHERE day = $1 AND total_score = $2 AND user_id < $3) - "
+     "(SELECT COUNT(*) FROM users b JOIN daily_scores o ON o.user_id = b.id AND o.day = $1 WHERE b.is_banned = 1 "
+     "AND (o.total_score > $2 OR (o.total_score = $2 AND o.user_id < $3)))"},
+    {"scores_of_user",
+     "SELECT day, win, lost, draw, played, total_score FROM daily_scores WHERE user_id = $1 ORDER BY day"},
+    {"add_feedback",
+     "INSERT INTO feedback (user_id, sender, country, message, created) "
+     "SELECT CAST($1 AS TEXT), CAST($2 AS TEXT), CAST($3 AS TEXT), CAST($4 AS TEXT), CAST($5 AS BIGINT) "
+     "WHERE (SELECT COUNT(*) FROM feedback WHERE user_id = $1 AND created >= $6) < $7 RETURNING id"},
+    {"mark_delivered", "UPDATE feedback SET delivered = 1 WHERE id = $1"},
+    {"list_feedback",
+     "SELECT id, user_id, sender, country, message, created, delivered FROM feedback ORDER BY id DESC LIMIT $1"},
+    {"add_event",
+     "INSERT INTO analytics_events (user_id, name, params, user_properties, event_time, day, received) "
+     "VALUES ($1, $2, $3, $4, $5, $6, $7)"},
+    {"event_counts",
+     "SELECT day, name, COUNT(*) FROM analytics_events WHERE day >= $1 GROUP BY day, name ORDER BY day, name"},
+    {"add_crash", "INSERT INTO crash_reports (user_id, report, created) VALUES ($1, $2, $3)"},
+    {"crash_count", "SELECT COUNT(*) FROM crash_reports"},
+    {"seed_user",
+     "INSERT INTO users (id, token_hash, has_document, name, country, created, last_online) "
+     "VALUES ($1, $2, 1, $3, $4, $5, $5) ON CONFLICT (id) DO UPDATE SET name = excluded.name, "
+     "country = excluded.country, has_document = 1"},
+    {"seed_score",
+     "INSERT INTO daily_scores (day, user_id, win, lost, draw, played, total_score, goals_for, goals_against) "
+     "VALUES ($1, $2, $3, $4, $5, $6, $7, 0, 0) ON CONFLICT (day, user_id) DO UPDATE SET win = excluded.win, "
+     "lost = excluded.lost, draw = excluded.draw, played = excluded.played, total_score = excluded.total_score"},
+    {"ping", "SELECT 1"},
+};
+
+using Factory = std::function<std::unique_ptr<SqlConnection>()>;
+
+// Hands out connections; one request holds one connection for the statements it runs.
+class ConnectionPool {
+public:
+    ConnectionPool(Factory factory, int max) : factory_(std::move(factory)), max_(max) {}
+
+    class Lease {
+    public:
+        Lease(ConnectionPool& pool, std::unique_ptr<SqlConnection> c) : pool_(pool), c_(std::move(c)) {}
+        ~Lease() { pool_.release(std::move(c_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        SqlConnection* operator->() { return c_.get(); }
+        SqlConnection& operator*() { return *c_; }
+
+    private:
+        ConnectionPool& pool_;
+        std::unique_ptr<SqlConnection> c_;
+    };
+
+    Lease acquire() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (!idle_.empty()) {
+                auto c = std::move(idle_.back());
+                idle_.pop_back();
+                return Lease(*this, std::move(c));
+            }
+            if (open_ < max_) {
+                ++open_;
+                lock.unlock();
+                try {
+                    return Lease(*this, openPrepared());
+                } catch (...) {
+                    lock.lock();
+                    --open_;
+                    cv_.notify_one();
+                    throw;
+                }
+            }
+            cv_.wait(lock);
+        }
+    }
+
+private:
+    std::unique_ptr<SqlConnection> openPrepared() {
+        auto c = factory_();
+        for (const auto& s : kStatements) c->prepare(s.name, s.sql);
+        return c;
+    }
+
+    void release(std::unique_ptr<SqlConnection> c) {
+        std::lock_guard lock(mutex_);
+        if (c && c->healthy())
+            idle_.push_back(std::move(c));
+        else
+            --open_;  // a broken connection is dropped; the next caller opens a fresh one
+        cv_.notify_one();
+    }
+
+    Factory factory_;
+    int max_;
+    int open_ = 0;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<std::unique_ptr<SqlConnection>> idle_;
+};
+
+UserRecord userFrom(const SqlRow& r) {
+    UserRecord u;
+    u.id = r.text(0);
+    u.hasDocument = r.integer(1) != 0;
+    u.name = r.text(2);
+    u.country = r.text(3);
+    u.created = r.integer(4);
+    u.lastOnline = r.integer(5);
+    u.banned = r.integer(6) != 0;
+    return u;
+}
+
+DayScore scoreFrom(const SqlRow& r, std::size_t at) {
+    return {r.integer(at), r.integer(at + 1), r.integer(at + 2), r.integer(at + 3), r.integer(at + 4)};
+}
+
+class SqlStorage final : public Storage {
+public:
+    SqlStorage(Factory factory, int maxConnections) : pool_(std::move(factory), maxConnections) {}
+
+    void init(Factory& factory) {
+        auto c = factory();
+        migrate(*c);
+    }
+
+    void createAccount(const std::string& id, const std::string& tokenHash, std::int64_t now) override {
+        auto c = pool_.acquire();
+        c->run("create_account", {id, tokenHash, now});
+    }
+
+    std::optional<UserRecord> userByTokenHash(const std::string& tokenHash) override {
+        auto c = pool_.acquire();
+        auto rows = c->run("user_by_token", {tokenHash});
+        if (rows.empty()) return std::nullopt;
+        return userFrom(rows[0]);
+    }
+
+    std::optional<UserRecord> userById(const std::string& id) override {
+        auto c = pool_.acquire();
+        auto rows = c->run("user_by_id", {id});
+        if (rows.empty()) return std::nullopt;
+        return userFrom(rows[0]);
+    }
+
+    bool writeDocument(const std::string& id, const std::string& name, const std::string& country,
+                       std::int64_t now) override {
+        auto c = pool_.acquire();
+        return !c->run("write_document", {id, name, country, now}).empty();
+    }
+
+    bool nameTaken(const std::string& name) override {
+        auto c = pool_.acquire();
+        return !c->run("name_taken", {name}).empty();
+    }
+
+    bool setBanned(const std::string& id, bool banned) override {
+        auto c = pool_.acquire();
+        return !c->run("set_banned", {id, std::int64_t{banned ? 1 : 0}}).empty();
+    }
+
+    DayScore addMatch(const std::string& userId, const std::string& day, const MatchDelta& m) override {
+        auto c = pool_.acquire();
+        const std::int64_t win = m.win, lost = m.lost, draw = m.draw;
+        auto rows = c->run("add_match", {day, userId, win, lost, draw, 3 * win + draw, m.playerGoals, m.opponentGoals});
+        return scoreFrom(rows.at(0), 0);
+    }
+
+    std::vector<BoardEntry> topOfDay(const std::string& day, int limit) override {
+        auto c = pool_.acquire();
+        std::vector<BoardEntry> out;
+        for (const auto& r : c->run("top_of_day", {day, std::int64_t{limit}}))
+            out.push_back({r.text(0), r.text(1), r.text(2), scoreFrom(r, 3)});
+        return out;
+    }
+
+    std::optional<RankEntry> rankOfDay(const std::string& day, const std::string& userId) override {
+        auto c = pool_.acquire();
+        auto rows = c->run("score_of_day", {day, userId});
+        if (rows.empty()) return std::nullopt;
+        RankEntry e;
+        e.score = scoreFrom(rows[0], 0);
+        auto ahead = c->run("count_ahead", {day, e.score.totalScore, userId});
+        e.rank = ahead.at(0).integer(0) + 1;
+        return e;
+    }
+
+    std::vector<SeededDay> scoresOf(const std::string& userId) override {
+        auto c = pool_.acquire();
+        std::vector<SeededDay> out;
+        for (const auto& r : c->run("scores_of_user", {userId})) out.push_back({r.text(0), scoreFrom(r, 1)});
+        return out;
+    }
+
+    std::optional<std::int64_t> addFeedback(const FeedbackRecord& f, std::int64_t windowStart,
+                                            int maxInWindow) override {
+        auto c = pool_.acquire();
+        auto rows = c->run("add_feedback", {f.userId, f.sender, f.country, f.message, f.created, windowStart,
+                                            std::int64_t{maxInWindow}});
+        if (rows.empty()) return std::nullopt;
+        return rows[0].integer(0);
+    }
+
+    void markFeedbackDelivered(std::int64_t id) override {
+        auto c = pool_.acquire();
+        c->run("mark_delivered", {id});
+    }
+
+    std::vector<FeedbackRecord> listFeedback(int limit) override {
+        auto c = pool_.acquire();
+        std::vector<FeedbackRecord> out;
+        for (const auto& r : c->run("list_feedback", {std::int64_t{limit}})) {
+            FeedbackRecord f;
+            f.id = r.integer(0);
+            f.userId = r.text(1);
+            f.sender = r.text(2);
+            f.country = r.text(3);
+            f.message = r.text(4);
+            f.created = r.integer(5);
+            f.delivered = r.integer(6) != 0;
+            out.push_back(std::move(f));
+        }
+        return out;
+    }
+
+    void addEvents(const std::vector<AnalyticsEventRecord>& events) override {
+        auto c = pool_.acquire();
+        transaction(*c, [&] {
+            for (const auto& e : events)
+                c->run("add_event", {e.userId, e.name, e.paramsJson, e.userPropertiesJson, e.eventTime, e.day,
+                                     e.received});
+        });
+    }
+
+    std::vector<EventCount> eventCounts(const std::string& fromDay) override {
+        auto c = pool_.acquire();
+        std::vector<EventCount> out;
+        for (const auto& r : c->run("event_counts", {fromDay})) out.push_back({r.text(0), r.text(1), r.integer(2)});
+        return out;
+    }
+
+    void addCrash(const std::string& userId, const std::string& reportJson, std::int64_t now) override {
+        auto c = pool_.acquire();
+        c->run("add_crash", {userId, reportJson, now});
+    }
+
+    std::int64_t crashCount() override {
+        auto c = pool_.acquire();
+        return c->run("crash_count", {}).at(0).integer(0);
+    }
+
+    void seedUser(const UserRecord& u, const std::string& tokenHash, const std::vector<SeededDay>& days) override {
+        auto c = pool_.acquire();
+        transaction(*c, [&] {
+            c->run("seed_user", {u.id, tokenHash, u.name, u.country, u.created});
+            for (const auto& d : days)
+                c->run("seed_score", {d.day, u.id, d.score.win, d.score.lost, d.score.draw, d.score.played,
+                                      d.score.totalScore});
+        });
+    }
+
+    bool ping() override {
+        try {
+            auto c = pool_.acquire();
+            return !c->run("ping", {}).empty();
+        } catch (const SqlError&) {
+            return false;
+        }
+    }
+
+private:
+    template <class F>
+    static void transaction(SqlConnection& c, F&& body) {
+        c.execScript(c.dialect() == SqlDialect::sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+        try {
+            body();
+            c.execScript("COMMIT");
+        } catch (...) {
+            try {
+                c.execScript("ROLLBACK");
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+
+    ConnectionPool pool_;
+};
+
+}  // namespace
+
+bool isPostgresAddress(const std::string& database) {
+    return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
+}
+
+std::unique_ptr<Storage> openStorage(const StorageOptions& options) {
+    Factory factory;
+    if (isPostgresAddress(options.database)) {
+        std::string conninfo = options.database;
+        factory = [conninfo] { return openPostgres(conninfo); };
+    } else {
+        std::string path = options.database;
+        bool full = options.sqliteFullSync;
+        factory = [path, full] { return openSqlite(path, full); };
+    }
+    auto storage = std::make_unique<SqlStorage>(factory, options.maxConnections);
+    storage->init(factory);
+    return storage;
+}
+
+}  // namespace pitchflick::cloud

@@ -1,0 +1,112 @@
+#pragma once
+// What the service keeps, behind one interface. `openStorage` picks the backend from the
+// database address: a "postgresql://" (or "postgres://") address uses PostgreSQL, anything else
+// is a SQLite file path.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitchflick::cloud {
+
+struct UserRecord {
+    std::string id;
+    bool hasDocument = false;  // the "users" document was written by its owner
+    std::string name;
+    std::string country;
+    std::int64_t created = 0;     // ms since the epoch, server clock
+    std::int64_t lastOnline = 0;  // ms since the epoch, server clock
+    bool banned = false;
+};
+
+struct DayScore {
+    std::int64_t win = 0, lost = 0, draw = 0, played = 0, totalScore = 0;
+};
+
+struct MatchDelta {
+    bool win = false, lost = false, draw = false;
+    std::int64_t playerGoals = 0, opponentGoals = 0;
+};
+
+struct BoardEntry {
+    std::string userId, name, country;
+    DayScore score;
+};
+
+struct RankEntry {
+    std::int64_t rank = 0;  // 1 is the best of the day
+    DayScore score;
+};
+
+struct FeedbackRecord {
+    std::int64_t id = 0;
+    std::string userId, sender, country, message;
+    std::int64_t created = 0;
+    bool delivered = false;
+};
+
+struct AnalyticsEventRecord {
+    std::string userId, name, paramsJson, userPropertiesJson;
+    std::int64_t eventTime = 0;  // ms since the epoch as the client reported it
+    std::string day;             // UTC day of eventTime, "yyyy-MM-dd"
+    std::int64_t received = 0;
+};
+
+struct EventCount {
+    std::string day, name;
+    std::int64_t count = 0;
+};
+
+struct SeededDay {
+    std::string day;
+    DayScore score;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    virtual void createAccount(const std::string& id, const std::string& tokenHash, std::int64_t now) = 0;
+    virtual std::optional<UserRecord> userByTokenHash(const std::string& tokenHash) = 0;
+    virtual std::optional<UserRecord> userById(const std::string& id) = 0;
+    // Writes the owner's document; false when another document already holds `name`.
+    virtual bool writeDocument(const std::string& id, const std::string& name, const std::string& country,
+                               std::int64_t now) = 0;
+    virtual bool nameTaken(const std::string& name) = 0;
+    virtual bool setBanned(const std::string& id, bool banned) = 0;
+
+    // Adds one match to the user's map of `day` in a single atomic statement.
+    virtual DayScore addMatch(const std::string& userId, const std::string& day, const MatchDelta& match) = 0;
+    // The day's best, banned users left out: total score descending, then user id ascending.
+    virtual std::vector<BoardEntry> topOfDay(const std::string& day, int limit) = 0;
+    virtual std::optional<RankEntry> rankOfDay(const std::string& day, const std::string& userId) = 0;
+    virtual std::vector<SeededDay> scoresOf(const std::string& userId) = 0;
+
+    // Stores the message unless the user already sent `maxInWindow` since `windowStart`;
+    // returns its id, or nothing when refused by that limit.
+    virtual std::optional<std::int64_t> addFeedback(const FeedbackRecord& feedback, std::int64_t windowStart,
+                                                    int maxInWindow) = 0;
+    virtual void markFeedbackDelivered(std::int64_t id) = 0;
+    virtual std::vector<FeedbackRecord> listFeedback(int limit) = 0;
+
+    virtual void addEvents(const std::vector<AnalyticsEventRecord>& events) = 0;
+    virtual std::vector<EventCount> eventCounts(const std::string& fromDay) = 0;
+    virtual void addCrash(const std::string& userId, const std::string& reportJson, std::int64_t now) = 0;
+    virtual std::int64_t crashCount() = 0;
+
+    // Creates or overwrites a demo user and its day maps (the board seeding tool).
+    virtual void seedUser(const UserRecord& user, const std::string& tokenHash, const std::vector<SeededDay>& days) = 0;
+    virtual bool ping() = 0;
+};
+
+struct StorageOptions {
+    std::string database;  // "postgresql://…" or a SQLite file path
+    int maxConnections = 16;
+    bool sqliteFullSync = true;
+};
+
+std::unique_ptr<Storage> openStorage(const StorageOptions& options);
+bool isPostgresAddress(const std::string& database);
+
+}  // namespace pitchflick::cloud
