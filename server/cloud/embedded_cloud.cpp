@@ -17,6 +17,7 @@ EmbeddedCloud::EmbeddedCloud(const EmbeddedCloudOptions& options) {
     config.dbConnections = 4;
     config.sqliteFullSync = false;
     config.logLevel = log::Level::warn;
+    config.keepAliveSeconds = 1;  // an idle connection of the game never holds up its exit for long
     server_ = std::make_unique<CloudServer>(std::move(config));
     server_->start();
 }

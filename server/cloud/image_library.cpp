@@ -201,8 +201,9 @@ std::vector<const LibraryImage*> ImageLibrary::search(const std::string& query, 
         for (const auto& t : terms) {
             int best = 0;
             for (const auto& k : image.keywords) {
+                // A longer word matched says more than a short one ("spain" over "co").
                 if (k == t)
-                    best = 2;
+                    best = std::max(best, 2 + static_cast<int>(t.size()));
                 else if (best == 0 && t.size() >= 3 && k.rfind(t, 0) == 0)
                     best = 1;
             }

@@ -36,7 +36,27 @@ const std::vector<Migration>& migrations() {
               PRIMARY KEY (day, user_id));
             CREATE INDEX daily_scores_rank ON daily_scores(day, total_score DESC, user_id);
             CREATE INDEX daily_scores_user ON daily_scores(user_id, day);)",
-         nullptr},
+         // Ids order byte by byte, as in SQLite, whatever the database's locale.
+         R"(CREATE TABLE users (
+              id TEXT COLLATE "C" PRIMARY KEY,
+              token_hash TEXT NOT NULL UNIQUE,
+              has_document INTEGER NOT NULL DEFAULT 0,
+              name TEXT NOT NULL DEFAULT '',
+              country TEXT NOT NULL DEFAULT '',
+              created BIGINT NOT NULL,
+              last_online BIGINT NOT NULL,
+              is_banned INTEGER NOT NULL DEFAULT 0);
+            CREATE INDEX users_name ON users(name) WHERE has_document = 1;
+            CREATE INDEX users_banned ON users(id) WHERE is_banned = 1;
+            CREATE TABLE daily_scores (
+              day TEXT COLLATE "C" NOT NULL,
+              user_id TEXT COLLATE "C" NOT NULL REFERENCES users(id),
+              win INTEGER NOT NULL, lost INTEGER NOT NULL, draw INTEGER NOT NULL,
+              played INTEGER NOT NULL, total_score INTEGER NOT NULL,
+              goals_for INTEGER NOT NULL, goals_against INTEGER NOT NULL,
+              PRIMARY KEY (day, user_id));
+            CREATE INDEX daily_scores_rank ON daily_scores(day, total_score DESC, user_id);
+            CREATE INDEX daily_scores_user ON daily_scores(user_id, day);)"},
         {2,
          R"(CREATE TABLE feedback (
               id INTEGER PRIMARY KEY AUTOINCREMENT,
