@@ -95,6 +95,7 @@ struct CloudServer::Impl {
     void install() {
         auto& s = *http;
         s.set_payload_max_length(config.maxBodyBytes);
+        s.set_tcp_nodelay(true);  // small answers go out at once instead of waiting on delayed ACKs
         s.set_keep_alive_max_count(100000);
         s.set_keep_alive_timeout(config.keepAliveSeconds);
         s.set_read_timeout(10, 0);

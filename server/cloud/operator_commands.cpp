@@ -16,6 +16,7 @@ int seedBoard(Storage& storage, int players, int minValue, int maxValue, std::in
     static const char* countries[] = {"ES", "GB", "FR", "DE", "IT", "BR", "AR", "TR", "SA", "EG", "MA", "US", "PT", "NL"};
     std::uniform_int_distribution<int> country(0, 13);
     const auto today = utcDay(now);
+    std::vector<Storage::SeededUser> batch;
     for (int p = 0; p < players; ++p) {
         UserRecord u;
         u.id = fmt::format("seed{:08d}", p);
@@ -33,7 +34,11 @@ int seedBoard(Storage& storage, int players, int minValue, int maxValue, std::in
             days.push_back({addDays(today, -back), s});
         }
         // Seeded players cannot sign in: their token is one nobody holds.
-        storage.seedUser(u, tokenHash(newBearerToken()), days);
+        batch.push_back({u, tokenHash(newBearerToken()), std::move(days)});
+        if (batch.size() == 2000 || p + 1 == players) {
+            storage.seedUsers(batch);
+            batch.clear();
+        }
     }
     return players;
 }

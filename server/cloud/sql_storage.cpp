@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "server/cloud/migrations.h"
@@ -47,7 +48,7 @@ const Statement kStatements[] = {
     {"count_ahead",
      "SELECT (SELECT COUNT(*) FROM daily_scores WHERE day = $1 AND total_score > $2) + "
      "(SELECT COUNT(*) FROM daily_scores WHERE day = $1 AND total_score = $2 AND user_id < $3) - "
-     "(SELECT COUNT(*) FROM users b JOIN daily_scores o ON o.user_id = b.id AND o.day = $1 WHERE b.is_banned = 1 "
+     "(SELECT COUNT(*) FROM daily_scores o WHERE o.day = $1 AND o.user_id IN (SELECT id FROM users WHERE is_banned = 1) "
      "AND (o.total_score > $2 OR (o.total_score = $2 AND o.user_id < $3)))"},
     {"scores_of_user",
      "SELECT day, win, lost, draw, played, total_score FROM daily_scores WHERE user_id = $1 ORDER BY day"},
@@ -77,6 +78,12 @@ const Statement kStatements[] = {
 };
 
 using Factory = std::function<std::unique_ptr<SqlConnection>()>;
+
+std::unique_ptr<SqlConnection> openPrepared(const Factory& factory) {
+    auto c = factory();
+    for (const auto& s : kStatements) c->prepare(s.name, s.sql);
+    return c;
+}
 
 // Hands out connections; one request holds one connection for the statements it runs.
 class ConnectionPool {
@@ -109,7 +116,7 @@ public:
                 ++open_;
                 lock.unlock();
                 try {
-                    return Lease(*this, openPrepared());
+                    return Lease(*this, openPrepared(factory_));
                 } catch (...) {
                     lock.lock();
                     --open_;
@@ -122,11 +129,6 @@ public:
     }
 
 private:
-    std::unique_ptr<SqlConnection> openPrepared() {
-        auto c = factory_();
-        for (const auto& s : kStatements) c->prepare(s.name, s.sql);
-        return c;
-    }
 
     void release(std::unique_ptr<SqlConnection> c) {
         std::lock_guard lock(mutex_);
@@ -143,6 +145,93 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
+};
+
+// SQLite writes one transaction at a time and each commit waits for the disk. One thread takes
+// every write waiting, runs each in a savepoint of one transaction and commits once, so a burst
+// of writers shares one flush. A write that fails rolls back to its savepoint alone.
+class GroupCommitter {
+public:
+    explicit GroupCommitter(std::unique_ptr<SqlConnection> connection)
+        : c_(std::move(connection)), worker_([this] { loop(); }) {}
+    ~GroupCommitter() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        cv_.notify_all();
+        worker_.join();
+    }
+
+    void run(const std::function<void(SqlConnection&)>& work) {
+        Job job{work, {}, false};
+        std::unique_lock lock(mutex_);
+        queue_.push_back(&job);
+        cv_.notify_all();
+        done_.wait(lock, [&] { return job.finished; });
+        if (job.error) std::rethrow_exception(job.error);
+    }
+
+private:
+    struct Job {
+        std::function<void(SqlConnection&)> work;
+        std::exception_ptr error;
+        bool finished;
+    };
+
+    void loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            cv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            std::vector<Job*> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            commit(batch);
+            lock.lock();
+            for (auto* job : batch) job->finished = true;
+            done_.notify_all();
+        }
+    }
+
+    void commit(std::vector<Job*>& batch) {
+        try {
+            c_->execScript("BEGIN IMMEDIATE");
+        } catch (...) {
+            for (auto* job : batch) job->error = std::current_exception();
+            return;
+        }
+        for (auto* job : batch) {
+            try {
+                c_->execScript("SAVEPOINT job");
+                job->work(*c_);
+                c_->execScript("RELEASE job");
+            } catch (...) {
+                job->error = std::current_exception();
+                try {
+                    c_->execScript("ROLLBACK TO job; RELEASE job");
+                } catch (...) {
+                }
+            }
+        }
+        try {
+            c_->execScript("COMMIT");
+        } catch (...) {
+            auto error = std::current_exception();
+            for (auto* job : batch) job->error = error;
+            try {
+                c_->execScript("ROLLBACK");
+            } catch (...) {
+            }
+        }
+    }
+
+    std::unique_ptr<SqlConnection> c_;
+    std::mutex mutex_;
+    std::condition_variable cv_, done_;
+    std::vector<Job*> queue_;
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 UserRecord userFrom(const SqlRow& r) {
@@ -163,16 +252,16 @@ DayScore scoreFrom(const SqlRow& r, std::size_t at) {
 
 class SqlStorage final : public Storage {
 public:
-    SqlStorage(Factory factory, int maxConnections) : pool_(std::move(factory), maxConnections) {}
+    SqlStorage(Factory factory, int maxConnections) : pool_(factory, maxConnections) {}
 
-    void init(Factory& factory) {
-        auto c = factory();
-        migrate(*c);
+    // Migrates, then prepares the writer of SQLite (statements need the tables).
+    void init(const Factory& factory, bool groupCommits) {
+        migrate(*factory());
+        if (groupCommits) committer_ = std::make_unique<GroupCommitter>(openPrepared(factory));
     }
 
     void createAccount(const std::string& id, const std::string& tokenHash, std::int64_t now) override {
-        auto c = pool_.acquire();
-        c->run("create_account", {id, tokenHash, now});
+        write([&](SqlConnection& c) { c.run("create_account", {id, tokenHash, now}); });
     }
 
     std::optional<UserRecord> userByTokenHash(const std::string& tokenHash) override {
@@ -191,8 +280,9 @@ public:
 
     bool writeDocument(const std::string& id, const std::string& name, const std::string& country,
                        std::int64_t now) override {
-        auto c = pool_.acquire();
-        return !c->run("write_document", {id, name, country, now}).empty();
+        bool written = false;
+        write([&](SqlConnection& c) { written = !c.run("write_document", {id, name, country, now}).empty(); });
+        return written;
     }
 
     bool nameTaken(const std::string& name) override {
@@ -201,15 +291,19 @@ public:
     }
 
     bool setBanned(const std::string& id, bool banned) override {
-        auto c = pool_.acquire();
-        return !c->run("set_banned", {id, std::int64_t{banned ? 1 : 0}}).empty();
+        bool found = false;
+        write([&](SqlConnection& c) { found = !c.run("set_banned", {id, std::int64_t{banned ? 1 : 0}}).empty(); });
+        return found;
     }
 
     DayScore addMatch(const std::string& userId, const std::string& day, const MatchDelta& m) override {
-        auto c = pool_.acquire();
         const std::int64_t win = m.win, lost = m.lost, draw = m.draw;
-        auto rows = c->run("add_match", {day, userId, win, lost, draw, 3 * win + draw, m.playerGoals, m.opponentGoals});
-        return scoreFrom(rows.at(0), 0);
+        DayScore score;
+        write([&](SqlConnection& c) {
+            auto rows = c.run("add_match", {day, userId, win, lost, draw, 3 * win + draw, m.playerGoals, m.opponentGoals});
+            score = scoreFrom(rows.at(0), 0);
+        });
+        return score;
     }
 
     std::vector<BoardEntry> topOfDay(const std::string& day, int limit) override {
@@ -240,16 +334,17 @@ public:
 
     std::optional<std::int64_t> addFeedback(const FeedbackRecord& f, std::int64_t windowStart,
                                             int maxInWindow) override {
-        auto c = pool_.acquire();
-        auto rows = c->run("add_feedback", {f.userId, f.sender, f.country, f.message, f.created, windowStart,
-                                            std::int64_t{maxInWindow}});
-        if (rows.empty()) return std::nullopt;
-        return rows[0].integer(0);
+        std::optional<std::int64_t> id;
+        write([&](SqlConnection& c) {
+            auto rows = c.run("add_feedback", {f.userId, f.sender, f.country, f.message, f.created, windowStart,
+                                               std::int64_t{maxInWindow}});
+            if (!rows.empty()) id = rows[0].integer(0);
+        });
+        return id;
     }
 
     void markFeedbackDelivered(std::int64_t id) override {
-        auto c = pool_.acquire();
-        c->run("mark_delivered", {id});
+        write([&](SqlConnection& c) { c.run("mark_delivered", {id}); });
     }
 
     std::vector<FeedbackRecord> listFeedback(int limit) override {
@@ -270,12 +365,13 @@ public:
     }
 
     void addEvents(const std::vector<AnalyticsEventRecord>& events) override {
-        auto c = pool_.acquire();
-        transaction(*c, [&] {
-            for (const auto& e : events)
-                c->run("add_event", {e.userId, e.name, e.paramsJson, e.userPropertiesJson, e.eventTime, e.day,
-                                     e.received});
-        });
+        write(
+            [&](SqlConnection& c) {
+                for (const auto& e : events)
+                    c.run("add_event", {e.userId, e.name, e.paramsJson, e.userPropertiesJson, e.eventTime, e.day,
+                                        e.received});
+            },
+            true);
     }
 
     std::vector<EventCount> eventCounts(const std::string& fromDay) override {
@@ -286,8 +382,7 @@ public:
     }
 
     void addCrash(const std::string& userId, const std::string& reportJson, std::int64_t now) override {
-        auto c = pool_.acquire();
-        c->run("add_crash", {userId, reportJson, now});
+        write([&](SqlConnection& c) { c.run("add_crash", {userId, reportJson, now}); });
     }
 
     std::int64_t crashCount() override {
@@ -295,14 +390,17 @@ public:
         return c->run("crash_count", {}).at(0).integer(0);
     }
 
-    void seedUser(const UserRecord& u, const std::string& tokenHash, const std::vector<SeededDay>& days) override {
-        auto c = pool_.acquire();
-        transaction(*c, [&] {
-            c->run("seed_user", {u.id, tokenHash, u.name, u.country, u.created});
-            for (const auto& d : days)
-                c->run("seed_score", {d.day, u.id, d.score.win, d.score.lost, d.score.draw, d.score.played,
-                                      d.score.totalScore});
-        });
+    void seedUsers(const std::vector<SeededUser>& users) override {
+        write(
+            [&](SqlConnection& c) {
+                for (const auto& [u, tokenHash, days] : users) {
+                    c.run("seed_user", {u.id, tokenHash, u.name, u.country, u.created});
+                    for (const auto& d : days)
+                        c.run("seed_score", {d.day, u.id, d.score.win, d.score.lost, d.score.draw, d.score.played,
+                                             d.score.totalScore});
+                }
+            },
+            true);
     }
 
     bool ping() override {
@@ -330,7 +428,23 @@ private:
         }
     }
 
+    // Runs a write: on SQLite through the group committer, elsewhere on a pooled connection,
+    // inside a transaction when `atomic`.
+    template <class F>
+    void write(F&& body, bool atomic = false) {
+        if (committer_) {
+            committer_->run(std::forward<F>(body));
+            return;
+        }
+        auto c = pool_.acquire();
+        if (atomic)
+            transaction(*c, [&] { body(*c); });
+        else
+            body(*c);
+    }
+
     ConnectionPool pool_;
+    std::unique_ptr<GroupCommitter> committer_;
 };
 
 }  // namespace
@@ -350,7 +464,7 @@ std::unique_ptr<Storage> openStorage(const StorageOptions& options) {
         factory = [path, full] { return openSqlite(path, full); };
     }
     auto storage = std::make_unique<SqlStorage>(factory, options.maxConnections);
-    storage->init(factory);
+    storage->init(factory, !isPostgresAddress(options.database));
     return storage;
 }
 

@@ -95,8 +95,16 @@ public:
     virtual void addCrash(const std::string& userId, const std::string& reportJson, std::int64_t now) = 0;
     virtual std::int64_t crashCount() = 0;
 
-    // Creates or overwrites a demo user and its day maps (the board seeding tool).
-    virtual void seedUser(const UserRecord& user, const std::string& tokenHash, const std::vector<SeededDay>& days) = 0;
+    // Creates or overwrites demo users and their day maps in one transaction (the board seeding tool).
+    struct SeededUser {
+        UserRecord user;
+        std::string tokenHash;
+        std::vector<SeededDay> days;
+    };
+    virtual void seedUsers(const std::vector<SeededUser>& users) = 0;
+    void seedUser(const UserRecord& user, const std::string& tokenHash, const std::vector<SeededDay>& days) {
+        seedUsers({{user, tokenHash, days}});
+    }
     virtual bool ping() = 0;
 };
 

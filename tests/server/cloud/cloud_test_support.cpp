@@ -13,6 +13,7 @@ Caller::Caller(int port) : client_("127.0.0.1", port) {
     client_.set_connection_timeout(5);
     client_.set_read_timeout(20);
     client_.set_keep_alive(true);
+    client_.set_tcp_nodelay(true);
 }
 
 namespace {
