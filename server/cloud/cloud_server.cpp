@@ -43,7 +43,9 @@ struct CloudServer::Impl {
         // The Host header comes from the caller; keep only characters a host and port can have.
         bool clean = !host.empty() && host.size() < 256;
         for (unsigned char c : host) clean = clean && (std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']');
-        if (!clean) host = config.host + ":" + std::to_string(port);
+        if (!clean)
+            host = (config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host) + ":" +
+                   std::to_string(port);
         return (tls ? "https://" : "http://") + host;
     }
     int port = 0;
@@ -246,7 +248,9 @@ void CloudServer::wait() {
 }
 
 std::string CloudServer::baseUrl() const {
-    return std::string(impl_->tls ? "https://" : "http://") + impl_->config.host + ":" + std::to_string(port_);
+    const auto& host = impl_->config.host;
+    return std::string(impl_->tls ? "https://" : "http://") +
+           (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port_);
 }
 
 }  // namespace pitchflick::cloud

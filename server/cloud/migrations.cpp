@@ -86,6 +86,11 @@ const std::vector<Migration>& migrations() {
             CREATE TABLE crash_reports (
               id BIGSERIAL PRIMARY KEY,
               user_id TEXT NOT NULL, report TEXT NOT NULL, created BIGINT NOT NULL);)"},
+        // Two instances renaming two players to one name at once: the database says no to one.
+        {3,
+         R"(DROP INDEX users_name;
+            CREATE UNIQUE INDEX users_name ON users(name) WHERE has_document = 1;)",
+         nullptr},
     };
     return all;
 }

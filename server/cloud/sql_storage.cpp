@@ -281,7 +281,13 @@ public:
     bool writeDocument(const std::string& id, const std::string& name, const std::string& country,
                        std::int64_t now) override {
         bool written = false;
-        write([&](SqlConnection& c) { written = !c.run("write_document", {id, name, country, now}).empty(); });
+        try {
+            write([&](SqlConnection& c) { written = !c.run("write_document", {id, name, country, now}).empty(); });
+        } catch (const SqlError& e) {
+            // The unique index caught a rename that raced another to the same name.
+            std::string m = e.what();
+            if (m.find("[23505]") == std::string::npos && m.find("UNIQUE constraint failed") == std::string::npos) throw;
+        }
         return written;
     }
 
