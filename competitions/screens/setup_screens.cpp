@@ -280,7 +280,7 @@ void buildLeagueConfigScene() {
     GameObject& root = mlk::object("ConfigLeagueController", nullptr, {0, 0, 0});
     auto& screen = root.AddComponent<ConfigLeagueController>();
     screen.tapSound = &tapSound(root);
-    GameObject& group = mlk::object("p1-TeamSelector", nullptr, {0, 4.6f, -1});
+    GameObject& group = mlk::object("p1-TeamSelector", nullptr, {0, 3.6f, -1});
     comps::buildTeamBrowser(group.transform(), screen);
     GameObject& start = mlk::plate("Btn-Start", nullptr, {0, -8.4f, 0}, {9.0f, 2.0f}, mlk::kGreen, true, 0);
     mlk::text(start.transform(), "Label", lk::tr("START_SEASON"), {0, 0, 0}, 0.8f);
@@ -346,7 +346,7 @@ void buildCupConfigScene() {
     panel.tapSound = &tapSound(club);
     panel.cupPanel = &tiles;
     panel.cupTitle = &title;
-    GameObject& group = mlk::object("p1-TeamSelector", &club.transform(), {0, 4.6f, -1});
+    GameObject& group = mlk::object("p1-TeamSelector", &club.transform(), {0, 3.6f, -1});
     comps::buildTeamBrowser(group.transform(), panel);
     GameObject& start = mlk::plate("Btn-Start", &club.transform(), {0, -8.4f, 0}, {9.0f, 2.0f}, mlk::kGreen, true, 0);
     mlk::text(start.transform(), "Label", lk::tr("START_CUP"), {0, 0, 0}, 0.8f);
