@@ -200,12 +200,18 @@ void SavePopupController::newCup(int i) {
     StartRoutine(after(0.1f, comps::kCupConfigScene, true));
 }
 
+// A new-competition request left by a setup screen the player backed out of would make the
+// table screen start a new season (or cup) over the one reopened: it goes first.
 void SavePopupController::loadLeague(int i) {
-    if (League::LoadData(i)) StartRoutine(after(0.1f, comps::kLeagueTableScene, true));
+    if (!League::LoadData(i)) return;
+    PlayerPrefs::DeleteKey("league-index");
+    StartRoutine(after(0.1f, comps::kLeagueTableScene, true));
 }
 
 void SavePopupController::loadCup(int i) {
-    if (Cup::LoadData(i)) StartRoutine(after(0.1f, comps::kCupTableScene, true));
+    if (!Cup::LoadData(i)) return;
+    PlayerPrefs::DeleteKey("cup-index");
+    StartRoutine(after(0.1f, comps::kCupTableScene, true));
 }
 
 // ---- building ----------------------------------------------------------------------------

@@ -353,3 +353,27 @@ TEST_F(ScreenTest, OlderCupBrowserWrapsAndOpensTheClubPanel) {
     EXPECT_TRUE(panelObject.activeSelf());
     EXPECT_FALSE(go.activeSelf());
 }
+
+TEST_F(ScreenTest, ReopeningASlotAfterBackingOutOfASetupScreenShowsThatSlot) {
+    auto& c = shipped();
+    auto saved = League::Create(c.getLeagueById(7), c.getTeamById(teamOf(c, 7)), 7, teamOf(c, 7), 0);
+    saved->onPlayerMatchOver(1, 0);
+    League::setInstance(nullptr);
+    auto cup = Cup::Create(c.getCupById(2), teamOf(c, 6), 0, false);
+    Cup::setInstance(nullptr);
+    // New competitions asked for in slot 2, then the setup screens left with their back buttons.
+    ASSERT_EQ(run("scene Empty\n"), "");
+    openLeagueSlots();
+    ASSERT_EQ(run("tap SaveSlot-2/add\nwait 0.2\nexpect scene LeagueConfig-sc\ntap Btn-Back\nwait 0.1\nexpect scene Menu-sc\n"), "");
+    openCupSlots();
+    ASSERT_EQ(run("tap SaveSlot-2/add\nwait 0.2\nexpect scene CupConfig-sc\ntap backButton\nwait 0.1\nexpect scene Menu-sc\n"), "");
+    openLeagueSlots();
+    ASSERT_EQ(run("tap SaveSlot-0\nwait 0.2\nexpect scene LeagueTable-sc\nexpect state fixtures /round 1\n"), "");
+    EXPECT_EQ(League::getInstance()->leagueId, 7);
+    EXPECT_FALSE(std::filesystem::exists(dataFile("league-2.json")));
+    ASSERT_EQ(run("scene Menu-sc\n"), "");
+    openCupSlots();
+    ASSERT_EQ(run("tap SaveSlot-0\nwait 0.2\nexpect scene CupTable-sc\n"), "");
+    EXPECT_EQ(CupController::cup->cupId, 2);
+    EXPECT_FALSE(std::filesystem::exists(dataFile("cup-2.json")));
+}
