@@ -7,12 +7,15 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "server/rooms/protocol/enet_init.h"
 
 namespace pitchflick::rooms {
 
 namespace {
+
+constexpr double kMinRoundSeconds = 0.0005;
 
 // A client that speaks for someone else; always a disconnect.
 struct Forged : std::invalid_argument {
@@ -88,15 +91,8 @@ double RoomHost::now() const {
 
 void RoomHost::run(const std::atomic<bool>& stop) {
     while (!stop.load(std::memory_order_relaxed)) {
-        // The service call first sends what the last round queued, so relays leave here.
-        if (!pendingRelays_.empty()) {
-            double t = now();
-            for (double arrived : pendingRelays_) metrics_.relayLatency(t - arrived);
-            pendingRelays_.clear();
-        }
+        double roundStart = now();
         drainPosted();
-        // ENet walks every peer slot on each send pass; one service call per round (no extra
-        // flush) keeps that to two passes however many messages the round carries.
         ENetEvent ev;
         int r = enet_host_service(host_, &ev, 0);
         bool worked = r > 0;
@@ -113,7 +109,12 @@ void RoomHost::run(const std::atomic<bool>& stop) {
             r = enet_host_check_events(host_, &ev);
         }
         if (r < 0) log_.error("event=service_error");
+        if (worked) enet_host_flush(host_);  // the relays leave now, not after the pause below
         double t = now();
+        if (!pendingRelays_.empty()) {
+            for (double arrived : pendingRelays_) metrics_.relayLatency(t - arrived);
+            pendingRelays_.clear();
+        }
         if (t - lastSweep_ >= 0.25) {
             lastSweep_ = t;
             sweep();
@@ -126,7 +127,13 @@ void RoomHost::run(const std::atomic<bool>& stop) {
                 metrics_.maybePublish(t, rooms, shared_.peers.load());
             }
         }
-        if (!worked && pendingRelays_.empty()) waitForWork();
+        if (!worked) {
+            waitForWork();
+        } else if (t - roundStart < kMinRoundSeconds) {
+            // Every ENet round walks all peer slots, busy or not: under load a short pause lets
+            // one round carry many messages instead of a few.
+            std::this_thread::sleep_for(std::chrono::duration<double>(kMinRoundSeconds - (t - roundStart)));
+        }
     }
     shutDown();
 }
