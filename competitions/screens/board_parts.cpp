@@ -100,7 +100,7 @@ FixturesPanelController& buildFixtureCard(Transform& parent, const std::string& 
     return fixtures;
 }
 
-DeletePopup buildDeletePopup(Transform& canvas, const std::string& questionKey) {
+DeletePopup buildDeletePopup(const std::string& questionKey) {
     Canvas& layer = ui::CreateCanvas("DeleteCanvas", 40);
     Panel& dim = lk::dimmer(layer.transform(), "deleteConfirmationPopup");
     Image& card = lk::card(dim.transform(), "DeleteCard", {390, 220, 500, 260});
@@ -118,7 +118,7 @@ DeletePopup buildDeletePopup(Transform& canvas, const std::string& questionKey) 
     return p;
 }
 
-ChampionsPanelController& buildChampionsPanel(Transform& canvas) {
+ChampionsPanelController& buildChampionsPanel() {
     Canvas& layer = ui::CreateCanvas("ChampionsCanvas", 50);
     Panel& dim = lk::dimmer(layer.transform(), "championsPanel");
     Image& glow = lk::card(dim.transform(), "Glow", {376, 86, 528, 548}, Color(1, 0.77f, 0.16f, 0.35f), 30, 0);

@@ -35,10 +35,10 @@ struct DeletePopup {
     pf::Button* confirm = nullptr;
     pf::Button* cancel = nullptr;
 };
-// "deleteConfirmationPopup" with "confirmDeleteBtn" and "cancelDeleteBtn"; starts hidden.
-DeletePopup buildDeletePopup(pf::Transform& canvas, const std::string& questionKey);
+// A layer of its own: "deleteConfirmationPopup" with "confirmDeleteBtn" and "cancelDeleteBtn"; starts hidden.
+DeletePopup buildDeletePopup(const std::string& questionKey);
 
 // "championsPanel" with its "closeButton"; starts hidden.
-ChampionsPanelController& buildChampionsPanel(pf::Transform& canvas);
+ChampionsPanelController& buildChampionsPanel();
 
 }  // namespace comps

@@ -470,10 +470,10 @@ void buildCupTableScene() {
                                   lk::kSlate, 20);
     screen.Simulate->gameObject().SetActive(CompetitionServices::devControls || PlayerPrefs::GetInt("dev-controls", 0) == 1);
 
-    comps::DeletePopup popup = comps::buildDeletePopup(root, "DELETE_CUP_QUESTION");
+    comps::DeletePopup popup = comps::buildDeletePopup("DELETE_CUP_QUESTION");
     screen.deleteConfirmationPopup = popup.popup;
     screen.confirmDeleteBtn = popup.confirm;
-    screen.championsPanelController = &comps::buildChampionsPanel(root);
+    screen.championsPanelController = &comps::buildChampionsPanel();
 
     theme.groupRoundHeadersPanels = {&groupHeader};
     if (roundHeader) theme.groupRoundHeadersPanels.push_back(roundHeader);

@@ -156,10 +156,10 @@ void buildLeagueTableScene() {
                                  lk::start());
     screen.subtitle = b.subtitle;
 
-    comps::DeletePopup popup = comps::buildDeletePopup(root, "DELETE_LEAGUE_QUESTION");
+    comps::DeletePopup popup = comps::buildDeletePopup("DELETE_LEAGUE_QUESTION");
     screen.deleteConfirmationPopup = popup.popup;
     screen.confirmDeleteBtn = popup.confirm;
-    screen.championsPanelController = &comps::buildChampionsPanel(root);
+    screen.championsPanelController = &comps::buildChampionsPanel();
 
     auto& theme = holder.AddComponent<LeagueThemeController>();
     theme.themeManager.themes = ThemeManager::shipped();

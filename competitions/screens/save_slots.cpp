@@ -218,7 +218,7 @@ void SavePopupController::loadCup(int i) {
 
 namespace {
 
-CompetitionDeleteController& buildConfirmation(Transform& parent) {
+CompetitionDeleteController& buildConfirmation() {
     Canvas& layer = ui::CreateCanvas("CompetitionDeleteCanvas", 70);
     Panel& dim = lk::dimmer(layer.transform(), "CompetitionDelete");
     Image& card = lk::card(dim.transform(), "Card", {360, 200, 560, 300});
@@ -245,7 +245,7 @@ SavePopupController& build() {
     popup.panel = &dim.gameObject();
     popup.heading = &lk::label(card.transform(), "Heading", "", {40, 16, 720, 56}, 32, lk::kGold);
     popup.closeBtn = &lk::button(card.transform(), "closeBtn", "X", lk::place({740, 16, 44, 44}, 800), lk::kSlate, 22);
-    CompetitionDeleteController& confirmation = buildConfirmation(canvas.transform());
+    CompetitionDeleteController& confirmation = buildConfirmation();
     confirmation.savePopupController = &popup;
     const float w = 740, h = 76;
     for (int i = 0; i < competition_files::kSlotCount; ++i) {

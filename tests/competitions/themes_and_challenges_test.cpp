@@ -38,9 +38,10 @@ TEST_F(ScreenTest, ThemeNamedAfterTheCompetitionElseTheFirst) {
     ASSERT_FALSE(shippedThemes.themes.empty());
     EXPECT_EQ(shippedThemes.themes.front()->name, "default");
     for (const auto& l : c.leagues) EXPECT_EQ(shippedThemes.find(l->shortName.value_or(""))->name, *l->shortName);
-    for (const auto& cup : c.cups)
-        if (cup->cupId <= Cup32Teams::kLastBuiltInId && cup->cupId < 10000)
-            EXPECT_EQ(shippedThemes.find(cup->shortName.value_or(""))->name, *cup->shortName);
+    for (const auto& cup : c.cups) {
+        if (cup->cupId >= 10000) continue;  // league cups take their league's look
+        EXPECT_EQ(shippedThemes.find(cup->shortName.value_or(""))->name, *cup->shortName);
+    }
 }
 
 TEST_F(ScreenTest, ThemeFilesThatCannotBeUsedSayWhy) {
