@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -15,6 +18,29 @@
 namespace pitchflick::cloud {
 
 using nlohmann::json;
+
+namespace {
+
+// The HTTP library listens with a backlog of 5, so a crowd of clients connecting at once gets
+// dropped handshakes and one-second retries. Listening again on the same socket raises it.
+void widenBacklog(int port) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        int listening = 0;
+        socklen_t length = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
+        sockaddr_storage address{};
+        socklen_t size = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) continue;
+        int bound = address.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
+                    : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                                    : -1;
+        if (bound == port) ::listen(fd, 1024);
+    }
+}
+
+}  // namespace
 
 struct CloudServer::Impl {
     CloudConfig config;
@@ -224,6 +250,7 @@ int CloudServer::start() {
     }
     if (port_ <= 0) throw std::runtime_error("cannot listen on " + i.config.host + ":" + std::to_string(i.config.port));
     i.port = port_;
+    widenBacklog(port_);
     i.listener = std::thread([&i] { i.http->listen_after_bind(); });
     log::info("serving", {{"host", i.config.host},
                           {"port", port_},

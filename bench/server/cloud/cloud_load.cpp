@@ -125,7 +125,8 @@ struct PhaseResult {
 // Each connection is one thread with one keep-alive client.
 using Request = std::function<bool(httplib::Client&, long index)>;
 
-PhaseResult runPhase(const Options& o, int port, pid_t server, const Request& request, long cap) {
+PhaseResult runPhase(const Options& o, int port, pid_t server, const Request& request, long cap, int seconds = 0) {
+    if (seconds == 0) seconds = o.seconds;
     PhaseResult r;
     std::atomic<long> next{0};
     std::atomic<bool> stop{false};
@@ -156,7 +157,7 @@ PhaseResult runPhase(const Options& o, int port, pid_t server, const Request& re
                 if (!ok && failures[c]++ == 0 && c == 0) std::fprintf(stderr, "a request failed (request %ld)\n", i);
             }
         });
-    while (Clock::now() - started < std::chrono::seconds(o.seconds) && next < cap)
+    while (Clock::now() - started < std::chrono::seconds(seconds) && next < cap)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     stop = true;
     for (auto& t : threads) t.join();
@@ -272,15 +273,17 @@ int main(int argc, char** argv) {
     accounts.resize(n);
     accounts.erase(std::remove_if(accounts.begin(), accounts.end(), [](const Account& a) { return a.token.empty(); }),
                    accounts.end());
-    // Documents for the accounts the later phases use (not measured).
+    // Documents for the accounts the later phases use (written in parallel, not reported).
     const long used = std::min<long>(static_cast<long>(accounts.size()), 5000);
-    {
-        httplib::Client c("127.0.0.1", port);
-        c.set_keep_alive(true);
-        for (long i = 0; i < used; ++i)
-            c.Put("/v1/users/me", {{"Authorization", "Bearer " + accounts[i].token}},
-                  json({{"name", "load_" + std::to_string(i)}, {"country", "FR"}}).dump(), "application/json");
+    if (used == 0) {
+        std::fprintf(stderr, "no account was made\n");
+        return 1;
     }
+    runPhase(o, port, server.pid(), [&](httplib::Client& c, long i) {
+        auto r = c.Put("/v1/users/me", {{"Authorization", "Bearer " + accounts[i].token}},
+                       json({{"name", "load_" + std::to_string(i)}, {"country", "FR"}}).dump(), "application/json");
+        return r && r->status == 200;
+    }, used, 120);
     auto auth = [&](long i) { return httplib::Headers{{"Authorization", "Bearer " + accounts[i % used].token}}; };
     report("login (GET users/me)", runPhase(o, port, server.pid(), [&](httplib::Client& c, long i) {
                auto r = c.Get("/v1/users/me", auth(i));
