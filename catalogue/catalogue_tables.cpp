@@ -4,6 +4,8 @@
 #include <charconv>
 #include <fmt/format.h>
 
+#include "platform/text/valid_utf8.h"
+
 namespace catalogue_tables {
 namespace {
 
@@ -16,7 +18,10 @@ struct Row {
 
 // Rows after the header, blank lines left out, each with its 1-based line number.
 template <class Fn>
-void forEachRow(std::string_view text, std::string_view table, size_t columns, Fn&& fn) {
+void forEachRow(std::string_view rawText, std::string_view table, size_t columns, Fn&& fn) {
+    // Names reach snapshots, files and fonts; a stray byte becomes U+FFFD here, once.
+    const std::string validText = pf::text::validUtf8(rawText);
+    const std::string_view text = validText;
     int line = 0;
     size_t start = 0;
     while (start <= text.size()) {

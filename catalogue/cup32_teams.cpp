@@ -1,6 +1,7 @@
 #include "catalogue/cup32_teams.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "catalogue/catalogue_language.h"
 #include "catalogue/data_import_manager.h"
@@ -55,7 +56,7 @@ std::vector<std::shared_ptr<LeagueObject>> Cup32Teams::getLeagues() const {
         if (shortName && std::find(leagueCups->begin(), leagueCups->end(), *shortName) != leagueCups->end())
             out.push_back(league);
         // A league cup also finds its league by id, so a league naming it too is listed twice.
-        if (cupId == league->leagueId + LeagueObject::kLeagueCupOffset) out.push_back(league);
+        if (cupId == std::int64_t{league->leagueId} + LeagueObject::kLeagueCupOffset) out.push_back(league);
     }
     return out;
 }

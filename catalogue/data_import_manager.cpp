@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "catalogue/catalogue_tables.h"
@@ -84,6 +85,8 @@ void DataImportManager::importCatalogue() {
 std::optional<std::shared_ptr<Cup32Teams>> DataImportManager::leagueCupFor(const LeagueObject& league) const {
     // National-team groupings never get a league cup.
     if (league.leagueId >= 1 && league.leagueId <= 5) return std::nullopt;
+    // An id at the top of the range has no id left for its cup.
+    if (league.leagueId > std::numeric_limits<std::int32_t>::max() - LeagueObject::kLeagueCupOffset) return std::nullopt;
     size_t count = getTeamsForLeague(league.leagueId).size();
     int size = count >= 32 ? 32 : count >= 16 ? 16 : count >= 8 ? 8 : 0;
     if (size == 0) return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "catalogue/sprite.h"
 #include "catalogue/team_object.h"
+#include "platform/core/saturating.h"
 #include "platform/json/records.h"
 
 struct Team {
@@ -33,14 +34,22 @@ struct Team {
     std::shared_ptr<pf::Material> getTeamMaterial() const;
     // 0 for a team no longer in the catalogue, like the placeholder's.
     std::int32_t getStrength() const;
-    std::int32_t getPoint() const { return win * 3 + draw; }
-    std::int32_t getGoalDifference() const { return goalScored - goalCon; }
+    // Counters from a slot file may sit at the limit; they stop there instead of wrapping.
+    std::int32_t getPoint() const { return pf::saturatingAdd(pf::saturatingMul(win, 3), draw); }
+    std::int32_t getGoalDifference() const { return pf::saturatingSub(goalScored, goalCon); }
 
-    void addGoalScored(int goal) { goalScored += goal; }
-    void addGoalConceded(int goal) { goalCon += goal; }
-    void onWin() { ++played; ++win; }
-    void onLoss() { ++played; ++lost; }
-    void onDraw() { ++played; ++draw; }
+    void addGoalScored(int goal) { goalScored = pf::saturatingAdd(goalScored, goal); }
+    void addGoalConceded(int goal) { goalCon = pf::saturatingAdd(goalCon, goal); }
+    void onWin() { countPlayed(win); }
+    void onLoss() { countPlayed(lost); }
+    void onDraw() { countPlayed(draw); }
 
+private:
+    void countPlayed(std::int32_t& result) {
+        played = pf::saturatingAdd(played, 1);
+        result = pf::saturatingAdd(result, 1);
+    }
+
+public:
     PF_RECORD(Team, playerTeam, played, win, lost, draw, goalScored, goalCon, teamId, uuid)
 };

@@ -22,6 +22,8 @@ std::optional<UserProfile> UserProfile::LoadData() { return json::loadRecordFile
 namespace {
 // The stored profile, or none when there is no file or it is damaged (then it is moved aside).
 std::optional<UserProfile> readStoredProfile() {
+    // A save killed half-way leaves its temporary file; the profile is this process's alone.
+    files::removeStaleTemporaries(UserProfile::filePath());
     try {
         return UserProfile::LoadData();
     } catch (const std::exception& e) {
@@ -57,35 +59,39 @@ void UserProfile::saveMatch(bool isOnline, bool isLeague, int goalScored, int go
     Stats& record = isLeague   ? static_cast<Stats&>(userStats.leagueStats)
                     : isOnline ? static_cast<Stats&>(userStats.multiplayerStats)
                                : static_cast<Stats&>(userStats.singlePlayerStats);
-    if (goalScored > goalConceded) ++record.gameWon;
-    else if (goalScored < goalConceded) ++record.gameLost;
-    else ++record.gameDrawn;
-    record.goalScored += goalScored;
-    record.goalConceded += goalConceded;
+    // Counters stop at their maximum rather than wrapping, however large the stored ones are.
+    int& result = goalScored > goalConceded ? record.gameWon
+                  : goalScored < goalConceded ? record.gameLost
+                                              : record.gameDrawn;
+    result = saturatingAdd(result, 1);
+    record.goalScored = saturatingAdd(record.goalScored, goalScored);
+    record.goalConceded = saturatingAdd(record.goalConceded, goalConceded);
     SaveData();
 }
 
 void UserProfile::leagueEnd(bool champion) {
-    ++userStats.leagueStats.leaguePlayed;
-    if (champion) ++userStats.leagueStats.leagueWon;
+    auto& stats = userStats.leagueStats;
+    stats.leaguePlayed = saturatingAdd(stats.leaguePlayed, 1);
+    if (champion) stats.leagueWon = saturatingAdd(stats.leagueWon, 1);
     SaveData();
 }
 
 int UserProfile::getTotalSinglePlayerGamesWon() const {
-    return userStats.singlePlayerStats.gameWon + userStats.leagueStats.gameWon;
+    return saturatingAdd(userStats.singlePlayerStats.gameWon, userStats.leagueStats.gameWon);
 }
 int UserProfile::getTotalSinglePlayerGamesLost() const {
-    return userStats.singlePlayerStats.gameLost + userStats.leagueStats.gameLost;
+    return saturatingAdd(userStats.singlePlayerStats.gameLost, userStats.leagueStats.gameLost);
 }
 int UserProfile::getTotalSinglePlayerGamesDrawn() const {
-    return userStats.singlePlayerStats.gameDrawn + userStats.leagueStats.gameDrawn;
+    return saturatingAdd(userStats.singlePlayerStats.gameDrawn, userStats.leagueStats.gameDrawn);
 }
 int UserProfile::getTotalSinglePlayerGoalsScored() const {
-    return userStats.singlePlayerStats.goalScored + userStats.leagueStats.goalScored;
+    return saturatingAdd(userStats.singlePlayerStats.goalScored, userStats.leagueStats.goalScored);
 }
 int UserProfile::getTotalSinglePlayerGoalsConceded() const {
-    return userStats.singlePlayerStats.goalConceded + userStats.leagueStats.goalConceded;
+    return saturatingAdd(userStats.singlePlayerStats.goalConceded, userStats.leagueStats.goalConceded);
 }
 int UserProfile::getTotalSinglePlayerGamesPlayed() const {
-    return getTotalSinglePlayerGamesWon() + getTotalSinglePlayerGamesLost() + getTotalSinglePlayerGamesDrawn();
+    return saturatingAdd(saturatingAdd(getTotalSinglePlayerGamesWon(), getTotalSinglePlayerGamesLost()),
+                         getTotalSinglePlayerGamesDrawn());
 }

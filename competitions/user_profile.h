@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/saturating.h"
 #include "platform/json/records.h"
 
 struct Stats {
@@ -12,7 +13,7 @@ struct Stats {
     int gameDrawn = 0;
     int goalScored = 0;
     int goalConceded = 0;
-    int getGamePlayed() const { return gameWon + gameLost + gameDrawn; }
+    int getGamePlayed() const { return pf::saturatingAdd(pf::saturatingAdd(gameWon, gameLost), gameDrawn); }
     PF_RECORD(Stats, gameWon, gameLost, gameDrawn, goalScored, goalConceded)
 };
 

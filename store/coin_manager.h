@@ -1,6 +1,7 @@
 #pragma once
 // The two balances. "coin" pays for stadiums and rings and changes only through CoinManager;
 // "PlayerMoney" is shown on the menu, shop and coin packs and is read by the screens directly.
+#include "platform/core/saturating.h"
 #include "platform/prefs/player_prefs.h"
 
 class CoinManager {
@@ -8,9 +9,10 @@ public:
     static constexpr const char* kKey = "coin";
     static int GetCoin() { return pf::PlayerPrefs::GetInt(kKey, 0); }
     static void SetCoin(int coin) { pf::PlayerPrefs::SetInt(kKey, coin); }
-    static void AddCoin(int coin) { SetCoin(GetCoin() + coin); }
+    // The balance stops at the ends of its range instead of wrapping round.
+    static void AddCoin(int coin) { SetCoin(pf::saturatingAdd(GetCoin(), coin)); }
     // No check: spenders compare GetCoin() with the price first.
-    static void RemoveCoin(int coin) { SetCoin(GetCoin() - coin); }
+    static void RemoveCoin(int coin) { SetCoin(pf::saturatingSub(GetCoin(), coin)); }
 };
 
 namespace wallet {

@@ -59,7 +59,7 @@ void FreeCoinController::Update() {
     GameObject* hit = store::tappedObject();
     if (!hit || hit->name() != "FreeCoinsButton") return;
     tapFlag = true;
-    wallet::setMoney(wallet::money() + prizeAmount);
+    wallet::setMoney(pf::saturatingAdd(wallet::money(), prizeAmount));
     StartRoutine(claim());
 }
 

@@ -71,8 +71,14 @@ int expectState(const ScriptCall& call) {
     } catch (const std::exception& e) {
         return call.malformed(std::string("bad JSON pointer: ") + e.what());
     }
-    if (!snap->contains(ptr)) return call.fail("state " + w[2] + " has nothing at " + w[p]);
-    const auto& v = (*snap)[ptr];
+    // contains() throws for an array index too large for the platform; that is nothing there, too.
+    const nlohmann::json* found = nullptr;
+    try {
+        if (snap->contains(ptr)) found = &snap->at(ptr);
+    } catch (const nlohmann::json::exception&) {
+    }
+    if (!found) return call.fail("state " + w[2] + " has nothing at " + w[p]);
+    const auto& v = *found;
     if (!matches(v, expected))
         return call.fail("expected state " + w[2] + " " + w[p] + " = " + expected + ", found " + shown(v));
     return 0;

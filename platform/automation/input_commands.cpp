@@ -15,6 +15,8 @@ namespace pf::automation {
 namespace {
 
 constexpr int kMaxFramesForSceneStart = 600;
+// Longest run one "frames" or "wait" line may ask for (about a year of game time at 60 frames a second).
+constexpr long long kMaxScriptFrames = 2'000'000'000;
 constexpr float kDefaultDragSeconds = 0.3f;
 constexpr float kDragWorldZ = -0.5f;
 
@@ -41,7 +43,9 @@ int dragWorld(const ScriptCall& call, Vector3 from, Vector3 to, float seconds, b
     auto p0 = worldToScreen(from);
     if (!p0) return call.fail("no main camera to drag through");
     press(call, *p0);
-    int steps = std::max(1, static_cast<int>(std::lround(seconds / call.frameTime)));
+    double frames = std::round(seconds / call.frameTime);
+    if (frames > static_cast<double>(kMaxScriptFrames)) return call.malformed("a drag longer than its frame limit");
+    int steps = std::max(1, static_cast<int>(frames));
     Vector2 last = *p0;
     for (int k = 1; k <= steps; ++k) {
         last = *worldToScreen(Vector3::Lerp(from, to, static_cast<float>(k) / steps));
@@ -62,10 +66,20 @@ int sceneCommand(const ScriptCall& call) {
     const auto& w = call.words;
     if (w.size() != 2) return call.malformed("scene NAME");
     if (!SceneManager::Exists(w[1])) return call.fail("unknown scene " + w[1]);
+    // A change the game already asked for happens first, so neither load is lost.
+    for (int i = 0; i < kMaxFramesForSceneStart && !SceneManager::PendingSceneName().empty(); ++i)
+        call.advanceFrames(1);
+    if (!SceneManager::PendingSceneName().empty())
+        return call.fail("scene " + SceneManager::PendingSceneName() + " stays pending; " + w[1] + " not loaded");
     SceneManager::LoadScene(w[1]);
     for (int i = 0; i < kMaxFramesForSceneStart; ++i) {
         call.advanceFrames(1);
-        if (SceneManager::ActiveSceneName() == w[1] && SceneManager::ActiveSceneStarted()) {
+        const std::string& pending = SceneManager::PendingSceneName();
+        const std::string& active = SceneManager::ActiveSceneName();
+        if (pending != w[1] && active != w[1])
+            return call.fail("scene " + w[1] + " was replaced by " + (pending.empty() ? active : pending) +
+                             ", loaded by the game meanwhile");
+        if (active == w[1] && SceneManager::ActiveSceneStarted()) {
             call.advanceFrames(1);  // its components have now run Start and one Update
             return 0;
         }
@@ -76,8 +90,9 @@ int sceneCommand(const ScriptCall& call) {
 int framesCommand(const ScriptCall& call) {
     const auto& w = call.words;
     auto v = w.size() == 2 ? parseInt(w[1]) : std::nullopt;
-    if (!v || *v < 0) return call.malformed("frames N");
-    call.advanceFrames(static_cast<int>(*v));
+    if (!v || *v < 0 || *v > kMaxScriptFrames)
+        return call.malformed("frames N needs a whole number from 0 to " + std::to_string(kMaxScriptFrames));
+    call.advanceFrames(*v);
     return 0;
 }
 
@@ -85,7 +100,10 @@ int waitCommand(const ScriptCall& call) {
     const auto& w = call.words;
     auto s = w.size() == 2 ? parseNumber(w[1]) : std::nullopt;
     if (!s || *s < 0) return call.malformed("wait SECONDS");
-    call.advanceFrames(static_cast<int>(std::ceil(*s / call.frameTime - 1e-6)));
+    double frames = std::ceil(*s / call.frameTime - 1e-6);
+    if (frames > static_cast<double>(kMaxScriptFrames))
+        return call.malformed("wait " + w[1] + " is longer than " + std::to_string(kMaxScriptFrames) + " frames");
+    call.advanceFrames(static_cast<long long>(frames));
     return 0;
 }
 

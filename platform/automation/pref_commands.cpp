@@ -1,5 +1,7 @@
 // "pref set|delete|clear": changing the preference store from a script.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/automation/script_commands.h"
 #include "platform/automation/script_values.h"
@@ -27,6 +29,8 @@ int prefCommand(const ScriptCall& call) {
         } else if (kind == "float") {
             auto v = parseNumber(value);
             if (!v) return call.malformed("not a number: " + value);
+            if (std::fabs(*v) > std::numeric_limits<float>::max())
+                return call.malformed("out of the float range: " + value);
             PlayerPrefs::SetFloat(w[2], static_cast<float>(*v));
         } else if (kind == "string") {
             PlayerPrefs::SetString(w[2], value);

@@ -19,13 +19,13 @@ int printCommand(const ScriptCall& call) {
         nlohmann::json j{{"pref", w[2]}};
         if (auto v = prefValue(w[2])) j["value"] = *v;
         else j["absent"] = true;
-        call.out << j.dump() << "\n";
+        call.out << jsonText(j) << "\n";
         return 0;
     }
     if (what == "object" && w.size() == 3) {
         GameObject* go = findObject(w[2], true);
         if (!go) return call.fail("no object named " + w[2]);
-        call.out << describeObject(*go).dump() << "\n";
+        call.out << jsonText(describeObject(*go)) << "\n";
         return 0;
     }
     if (what == "objects" && w.size() <= 3) {
@@ -35,17 +35,17 @@ int printCommand(const ScriptCall& call) {
             if (w.size() == 3 && go->tag() != w[2]) continue;
             list.push_back({{"name", go->name()}, {"tag", go->tag()}, {"active", go->activeInHierarchy()}});
         }
-        call.out << nlohmann::json{{"objects", list}}.dump() << "\n";
+        call.out << jsonText(nlohmann::json{{"objects", list}}) << "\n";
         return 0;
     }
     if (what == "scene" && w.size() == 2) {
-        call.out << nlohmann::json{{"scene", SceneManager::ActiveSceneName()}}.dump() << "\n";
+        call.out << jsonText(nlohmann::json{{"scene", SceneManager::ActiveSceneName()}}) << "\n";
         return 0;
     }
     if (what == "state" && w.size() >= 3) {
         auto snap = StateRegistry::Take(w[2], call.rest(3));
         if (!snap) return call.fail("no state published under " + w[2]);
-        call.out << snap->dump() << "\n";
+        call.out << jsonText(*snap) << "\n";
         return 0;
     }
     return call.malformed("print pref KEY | object NAME | objects [TAG] | scene | state TOPIC");

@@ -6,6 +6,7 @@
 #include "platform/automation/script_call.h"
 #include "platform/automation/script_commands.h"
 #include "platform/core/engine.h"
+#include "platform/text/valid_utf8.h"
 
 namespace pf {
 
@@ -72,11 +73,17 @@ int ScriptRunner::runLine(const std::string& rawLine, int n) {
     auto w = words(withoutComment(rawLine));
     if (w.empty()) return 0;
     automation::ScriptCall call{rawLine, w, n, options_.frameTime, out(), err()};
-    if (const auto* builtin = automation::findBuiltinCommand(w[0])) return builtin->run(call);
-    if (auto it = extraCommands().find(w[0]); it != extraCommands().end()) {
-        std::string message = it->second(std::vector<std::string>(w.begin() + 1, w.end()));
-        if (!message.empty()) return call.fail(message);
-        return 0;
+    // Whatever a command or the frames it runs throw, the script fails with a message and the
+    // game (and its unsaved state) goes on to a tidy exit.
+    try {
+        if (const auto* builtin = automation::findBuiltinCommand(w[0])) return builtin->run(call);
+        if (auto it = extraCommands().find(w[0]); it != extraCommands().end()) {
+            std::string message = it->second(std::vector<std::string>(w.begin() + 1, w.end()));
+            if (!message.empty()) return call.fail(message);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        return call.fail(w[0] + " failed: " + text::validUtf8(e.what()));
     }
     return call.malformed("unknown command " + w[0]);
 }

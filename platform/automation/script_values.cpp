@@ -31,10 +31,14 @@ bool matches(const nlohmann::json& value, const std::string& expected) {
         double v = value.get<double>();
         return std::fabs(v - *e) <= 1e-5 * std::max(1.0, std::fabs(*e));
     }
-    return value.dump() == expected;
+    return jsonText(value) == expected;
 }
 
-std::string shown(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+std::string shown(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : jsonText(v); }
+
+std::string jsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 namespace {
 nlohmann::json vec(const Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }

@@ -19,6 +19,9 @@ bool matches(const nlohmann::json& value, const std::string& expected);
 // A value as a message shows it: strings bare, the rest as JSON text.
 std::string shown(const nlohmann::json& value);
 
+// One line of JSON; a stray invalid byte shows as U+FFFD instead of stopping the dump.
+std::string jsonText(const nlohmann::json& value);
+
 // Name, tag, activity, transform and whatever each component adds.
 nlohmann::json describeObject(const GameObject& go);
 // The stored value of a preference, nullopt when absent.

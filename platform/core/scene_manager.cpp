@@ -33,6 +33,7 @@ void SceneManager::LoadScene(const std::string& name) {
 }
 
 const std::string& SceneManager::ActiveSceneName() { return Engine::get().activeScene_; }
+const std::string& SceneManager::PendingSceneName() { return Engine::get().pendingScene_; }
 
 bool SceneManager::ActiveSceneStarted() {
     Engine& e = Engine::get();

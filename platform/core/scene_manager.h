@@ -16,6 +16,8 @@ public:
     // Takes effect at the end of the frame; an unknown name logs an error and changes nothing.
     static void LoadScene(const std::string& name);
     static const std::string& ActiveSceneName();
+    // The scene a LoadScene of this frame asked for; empty when none is waiting.
+    static const std::string& PendingSceneName();
     // True once every component created by the last load has run Start.
     static bool ActiveSceneStarted();
 };

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "platform/core/detail/frame_services.h"
+#include "platform/text/valid_utf8.h"
 
 namespace pf {
 
@@ -101,7 +102,10 @@ void InputEvents::touchMove(int f, Vector2 p) { st().queue.emplace_back(TouchEve
 void InputEvents::touchUp(int f, Vector2 p) { st().queue.emplace_back(TouchEvent{TouchEvent::Up, f, p}); }
 void InputEvents::keyDown(KeyCode k) { st().queue.emplace_back(KeyEvent{k, true}); }
 void InputEvents::keyUp(KeyCode k) { st().queue.emplace_back(KeyEvent{k, false}); }
-void InputEvents::text(std::string t) { st().queue.emplace_back(TextEvent{std::move(t)}); }
+void InputEvents::text(std::string t) {
+    text::makeValidUtf8(t);  // typed text ends up in names, preferences and snapshots
+    st().queue.emplace_back(TextEvent{std::move(t)});
+}
 
 void InputEvents::clear() {
     State& s = st();

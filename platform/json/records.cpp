@@ -1,5 +1,7 @@
 #include "platform/json/records.h"
 
+#include "platform/json/bounded_parse.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -73,8 +75,8 @@ std::string describe(const In& value) {
 In parseDocument(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     try {
-        return In::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
+        return parseBounded(text);
+    } catch (const ParseError& e) {
         throw FormatError(std::string("not valid JSON: ") + e.what());
     }
 }

@@ -29,6 +29,7 @@
 // thrown as FormatError naming the member where it was found.
 #include "platform/files/atomic_file.h"
 #include "platform/json/base64.h"
+#include "platform/text/valid_utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -348,7 +349,8 @@ void readValue(Reader& r, const In& in, T& value) {
         else r.fail("expected a number, found " + describe(in));
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!in.is_string()) r.fail("expected a string, found " + describe(in));
-        value = in.get_ref<const std::string&>();
+        // The parser takes only valid UTF-8; this also covers documents built in memory.
+        value = text::validUtf8(in.get_ref<const std::string&>());
     } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
         if (!in.is_string()) r.fail("expected a Base64 string, found " + describe(in));
         auto bytes = base64Decode(in.get_ref<const std::string&>());

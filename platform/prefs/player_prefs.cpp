@@ -2,7 +2,9 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/data_folder.h"
+#include "platform/json/bounded_parse.h"
 #include "platform/log/log.h"
+#include "platform/text/valid_utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,7 +14,9 @@
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace pf {
 namespace {
@@ -30,6 +34,8 @@ struct Store {
     bool loaded = false;
     bool dirty = false;
     bool lastWriteFailed = false;
+    // The file is there but could not be read nor moved aside: writing would destroy it.
+    bool keepOffFile = false;
 };
 
 Store& store() {
@@ -83,52 +89,87 @@ Value entryFromJson(const std::string& key, const nlohmann::json& j) {
     }
     if (kind == "string") {
         if (!value.is_string()) throw bad("holds a non-string string");
-        return value.get<std::string>();
+        return text::validUtf8(value.get_ref<const std::string&>());
     }
     throw bad("has the unknown kind \"" + kind + "\"");
 }
 
-std::map<std::string, Value, std::less<>> parseStore(const std::string& text) {
+struct ParsedStore {
+    std::map<std::string, Value, std::less<>> entries;
+    std::vector<std::string> badEntries;  // the reason for each entry left out
+};
+
+// Throws when the file as a whole is not a store; a bad entry only leaves that entry out.
+ParsedStore parseStore(const std::string& text) {
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        root = json::parseBounded(text);
+    } catch (const json::ParseError& e) {
         throw std::runtime_error(e.what());
     }
     if (!root.is_object()) throw std::runtime_error("the top level is not an object");
     auto format = root.find("format");
-    if (format == root.end() || !format->is_number_integer() || format->get<int>() != kFormat)
+    if (format == root.end() || !format->is_number_integer() || format->get<std::int64_t>() != kFormat)
         throw std::runtime_error("unknown format");
     auto entries = root.find("entries");
     if (entries == root.end() || !entries->is_object()) throw std::runtime_error("no entries object");
-    std::map<std::string, Value, std::less<>> out;
-    for (const auto& [key, value] : entries->items()) out.emplace(key, entryFromJson(key, value));
+    ParsedStore out;
+    for (const auto& [key, value] : entries->items()) {
+        try {
+            out.entries.emplace(key, entryFromJson(key, value));
+        } catch (const std::runtime_error& e) {
+            out.badEntries.emplace_back(e.what());
+        }
+    }
     return out;
+}
+
+// The damaged or unreadable file goes aside, where nothing writes over it. When even that
+// fails, the store stays off the file for the rest of the run.
+void setAside(Store& s, const std::string& path, const std::string& reason, std::string_view outcome) {
+    std::string moveError;
+    if (auto moved = files::moveAside(path, &moveError)) {
+        log::errorf("Preference store could not be read, {}: {} (moved to {})", outcome, reason, *moved);
+        return;
+    }
+    s.keepOffFile = true;
+    log::errorf("Preference store could not be read, {}: {} ({}; changes will not be saved)", outcome, reason,
+                moveError);
 }
 
 void loadLocked(Store& s) {
     s.entries.clear();
     s.dirty = false;
     s.loaded = true;
+    s.keepOffFile = false;
     const std::string path = pathOf(s);
     files::removeStaleTemporaries(path);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
+    if (!std::filesystem::exists(path, ec)) {
+        // A folder we may not look into could still hold a store; never write blind over it.
+        if (ec) setAside(s, path, ec.message(), "starting with defaults");
+        return;
+    }
     std::string error;
     auto text = files::readFile(path, &error);
     if (!text) {
-        log::errorf("Preference store could not be read, starting with defaults: {}", error);
+        setAside(s, path, error, "starting with defaults");
         return;
     }
+    ParsedStore parsed;
     try {
-        s.entries = parseStore(*text);
+        parsed = parseStore(*text);
     } catch (const std::exception& e) {
-        std::string moveError;
-        if (auto moved = files::moveAside(path, &moveError))
-            log::errorf("Preference store could not be read, starting with defaults: {} (moved to {})", e.what(), *moved);
-        else
-            log::errorf("Preference store could not be read, starting with defaults: {} ({})", e.what(), moveError);
+        setAside(s, path, e.what(), "starting with defaults");
+        return;
     }
+    s.entries = std::move(parsed.entries);
+    if (parsed.badEntries.empty()) return;
+    std::string reasons;
+    for (const auto& r : parsed.badEntries) reasons += (reasons.empty() ? "" : "; ") + r;
+    setAside(s, path, reasons, fmt::format("keeping its {} good entries", s.entries.size()));
+    // Written back at once, without the entries that were left out (the copy aside keeps them).
+    s.dirty = !s.keepOffFile;
 }
 
 Store& loadedStore() {
@@ -138,6 +179,10 @@ Store& loadedStore() {
 }
 
 bool writeLocked(Store& s) {
+    if (s.keepOffFile) {
+        s.dirty = false;
+        return false;
+    }
     nlohmann::json entries = nlohmann::json::object();
     for (const auto& [key, value] : s.entries) entries[key] = entryToJson(value);
     nlohmann::json root = {{"format", kFormat}, {"entries", std::move(entries)}};
@@ -162,8 +207,18 @@ bool writeLocked(Store& s) {
     return true;
 }
 
+// Keys and texts come from typed names and scripts; the store holds only valid UTF-8.
+std::string_view validKey(std::string_view key, std::string& storage) {
+    if (text::isValidUtf8(key)) return key;
+    storage = text::validUtf8(key);
+    return storage;
+}
+
 template <class T>
-void setValue(std::string_view key, T value) {
+void setValue(std::string_view rawKey, T value) {
+    std::string storage;
+    std::string_view key = validKey(rawKey, storage);
+    if constexpr (std::is_same_v<T, std::string>) text::makeValidUtf8(value);
     std::lock_guard lock(store().mutex);
     Store& s = loadedStore();
     auto it = s.entries.find(key);
@@ -177,7 +232,9 @@ void setValue(std::string_view key, T value) {
 }
 
 template <class T, class D>
-T getValue(std::string_view key, D&& defaultValue) {
+T getValue(std::string_view rawKey, D&& defaultValue) {
+    std::string storage;
+    std::string_view key = validKey(rawKey, storage);
     std::lock_guard lock(store().mutex);
     Store& s = loadedStore();
     auto it = s.entries.find(key);
@@ -196,12 +253,16 @@ std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t d) { return 
 float PlayerPrefs::GetFloat(std::string_view key, float d) { return getValue<float>(key, d); }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view d) { return getValue<std::string>(key, d); }
 
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool PlayerPrefs::HasKey(std::string_view rawKey) {
+    std::string storage;
+    std::string_view key = validKey(rawKey, storage);
     std::lock_guard lock(store().mutex);
     return loadedStore().entries.contains(key);
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void PlayerPrefs::DeleteKey(std::string_view rawKey) {
+    std::string storage;
+    std::string_view key = validKey(rawKey, storage);
     std::lock_guard lock(store().mutex);
     Store& s = loadedStore();
     if (auto it = s.entries.find(key); it != s.entries.end()) {
@@ -259,6 +320,7 @@ void PlayerPrefs::ResetForTests(const std::string& folder) {
     s.loaded = false;
     s.dirty = false;
     s.lastWriteFailed = false;
+    s.keepOffFile = false;
 }
 
 }  // namespace pf

@@ -32,8 +32,10 @@ public:
     static bool IsDirty();
 
     // Reads the store from the data folder, dropping unsaved changes. Runs by itself on first
-    // access; call it again after the data folder is chosen. An unreadable file is moved
-    // aside with an error line and the game goes on with defaults.
+    // access; call it again after the data folder is chosen. A file that cannot be read or
+    // parsed is moved aside with an error line and the game goes on with defaults; when only
+    // some entries are bad, the good ones are kept (and the original still goes aside). A file
+    // that can be neither read nor moved is never written over: changes then stay in memory.
     static void Load();
 
     // All entries as {key: value}, for debugging tools.

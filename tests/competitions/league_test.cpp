@@ -1,5 +1,6 @@
 #include "competitions_fixture.h"
 
+#include <limits>
 #include <set>
 
 #include "competitions/match_model.h"
@@ -105,6 +106,24 @@ TEST_F(CompetitionTest, ResultsCountGoalsAlwaysAndTheTableOnlyWhenAsked) {
     MatchModel won(b, a);
     won.endMatch(0, 1, true);
     EXPECT_EQ(std::make_tuple(a->win, b->lost, a->getPoint(), b->getPoint()), std::make_tuple(1, 1, 4, 1));
+}
+
+TEST_F(CompetitionTest, TableCountersFromAFileAtTheLimitStopThere) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    auto a = standing(1, kMax, kMax, 0, kMax, 0), b = standing(2, 0, 0, kMax, 0, kMax);
+    a->played = kMax;
+    MatchModel(a, b).endMatch(5, 0, true);
+    EXPECT_EQ(std::make_tuple(a->played, a->win, a->goalScored, a->getPoint(), a->getGoalDifference()),
+              std::make_tuple(kMax, kMax, kMax, kMax, kMax));
+    EXPECT_EQ(std::make_tuple(b->lost, b->goalCon, b->getGoalDifference()),
+              std::make_tuple(kMax, kMax, -kMax));
+}
+
+TEST_F(CompetitionTest, LeagueIdAtTheTopOfTheRangeGetsNoLeagueCup) {
+    catalogue(teamRows(1, 8, "TOP"), leagueRow(2147483647, "TOP"));
+    auto& c = DataImportManager::Instance();
+    EXPECT_EQ(c.getLeagueById(2147483647)->leagueId, 2147483647);
+    for (const auto& cup : c.cups) EXPECT_GT(cup->cupId, 0);  // no id wrapped round
 }
 
 TEST_F(CompetitionTest, PlayersResultIsRecordedFromTheirSideAndTheRestOfTheRoundSimulated) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -107,6 +108,32 @@ TEST_F(UserProfileTest, LeagueEndCountsSeasonsAndTitles) {
     EXPECT_EQ(q.userStats.leagueStats.getGamePlayed(), 0);  // seasons are not matches
 }
 
+TEST_F(UserProfileTest, CountersStopAtTheirMaximumInsteadOfTurningNegative) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    std::ofstream(dir_ / "user.json") << R"({"userStats": {"singlePlayerStats": {"gameWon": 2147483647, "goalScored": 2147483646},
+        "leagueStats": {"gameWon": 2147483647, "goalScored": 5, "leaguePlayed": 2147483647, "leagueWon": 2147483647}}})";
+    UserProfile& p = UserProfile::getInstance();
+    p.saveMatch(false, false, 3, 0);
+    p.leagueEnd(true);
+    UserProfile q = reread();
+    EXPECT_EQ(q.userStats.singlePlayerStats.gameWon, kMax);
+    EXPECT_EQ(q.userStats.singlePlayerStats.goalScored, kMax);
+    EXPECT_EQ(q.userStats.leagueStats.leaguePlayed, kMax);
+    EXPECT_EQ(q.userStats.leagueStats.leagueWon, kMax);
+    EXPECT_EQ(q.getTotalSinglePlayerGamesWon(), kMax);
+    EXPECT_EQ(q.getTotalSinglePlayerGoalsScored(), kMax);
+    EXPECT_EQ(q.getTotalSinglePlayerGamesPlayed(), kMax);
+}
+
+TEST_F(UserProfileTest, TemporaryLeftByAKilledSaveIsClearedAtTheNextStart) {
+    UserProfile::getInstance().saveMatch(false, false, 1, 0);
+    std::ofstream(dir_ / ".user.json.tmp-Ab12Cd") << "{\"userStats\": {\"singleP";
+    UserProfile q = reread();
+    EXPECT_EQ(q.userStats.singlePlayerStats.gameWon, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / ".user.json.tmp-Ab12Cd"));
+    EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(UserProfileTest, ReadsMembersByNameAndIgnoresUnknownOnes) {
     std::ofstream(dir_ / "user.json")
         << R"({"$id":"1","extra":true,"userStats":{"$id":"2","leagueStats":{"$id":"5","leagueWon":4,"gameWon":2},
@@ -119,7 +146,10 @@ TEST_F(UserProfileTest, ReadsMembersByNameAndIgnoresUnknownOnes) {
 }
 
 TEST_F(UserProfileTest, DamagedFileIsMovedAsideAndANewProfileStarts) {
-    for (const char* damaged : {"{\"userStats\": {", "{\"userStats\": {\"leagueStats\": {\"gameWon\": \"x\"}}}"}) {
+    const std::string deep = "{\"userStats\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& damaged : {std::string("{\"userStats\": {"),
+                                       std::string("{\"userStats\": {\"leagueStats\": {\"gameWon\": \"x\"}}}"), deep}) {
+        SCOPED_TRACE(damaged.substr(0, 40));
         UserProfile::resetInstance();
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
@@ -127,7 +157,7 @@ TEST_F(UserProfileTest, DamagedFileIsMovedAsideAndANewProfileStarts) {
         std::ofstream(dir_ / "user.json") << damaged;
         UserProfile& p = UserProfile::getInstance();
         EXPECT_EQ(p.getTotalSinglePlayerGamesPlayed(), 0);
-        ASSERT_EQ(errors_.size(), 1u) << damaged;
+        ASSERT_EQ(errors_.size(), 1u);
         EXPECT_EQ(errors_[0].rfind("Error loading user profile: ", 0), 0u) << errors_[0];
         int files = 0;
         bool keptOld = false;

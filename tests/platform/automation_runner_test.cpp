@@ -122,6 +122,54 @@ TEST_F(RunnerTest, FailuresAndMalformedLinesStopWithTheirCodes) {
     }
 }
 
+TEST_F(RunnerTest, OutOfRangeValuesAndThrowingCommandsFailWithAMessage) {
+    StateRegistry::Register("list", [] { return nlohmann::json{{"list", {1, 2}}}; });
+    ScriptRunner::AddCommand("explode", [](const std::vector<std::string>&) -> std::string {
+        throw std::runtime_error("went wrong");
+    });
+    struct Case { const char* script; int code; const char* message; };
+    for (const Case& c : {Case{"wait 1e300\n", 2, "longer than"},
+                          Case{"frames 4294967296\n", 2, "frames N needs a whole number from 0 to"},
+                          Case{"pref set F float 1e39\n", 2, "out of the float range"},
+                          Case{"expect state list /list/99999999999999999999999 1\n", 1, "has nothing at"},
+                          Case{"expect state list /list/5 1\n", 1, "has nothing at"},
+                          Case{"explode now\n", 1, "explode failed: went wrong"}}) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(c.script), c.code);
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    }
+    EXPECT_FALSE(PlayerPrefs::HasKey("F"));
+}
+
+TEST_F(RunnerTest, InvalidUtf8FromAScriptIsShownReplacedNotFatal) {
+    StateRegistry::Register("raw", [] { return nlohmann::json{{"name", "Rovers \xFF"}}; });
+    ASSERT_EQ(run("pref set Nick string Al\xC3\nprint pref Nick\nprint state raw\n"), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "{\"pref\":\"Nick\",\"value\":\"Al\uFFFD\"}\n{\"name\":\"Rovers \uFFFD\"}\n");
+}
+
+TEST_F(RunnerTest, SceneLineWaitsForAChangeTheGameAlreadyAskedFor) {
+    SceneManager::Register("Other-sc", [] { GameObject::Create("other-marker"); });
+    // The game asks for a scene in the same frame as the script does; both happen, in order.
+    ASSERT_EQ(run("scene Tap-sc\n"), 0);
+    SceneManager::LoadScene("Other-sc");
+    ASSERT_EQ(run("scene Tap-sc\nexpect scene Tap-sc\n"), 0) << err_.str();
+
+    // A load the game issues while the script's is pending is reported, not silently lost.
+    static bool armed = false;
+    struct Hijack : Component {
+        void Update() override {
+            if (armed) SceneManager::LoadScene("Other-sc");
+        }
+    };
+    SceneManager::Register("Hijack-sc", [] { GameObject::Create("h").AddComponent<Hijack>(); });
+    armed = false;
+    ASSERT_EQ(run("scene Hijack-sc\n"), 0);
+    armed = true;
+    EXPECT_EQ(run("scene Tap-sc\n"), 1);
+    armed = false;
+    EXPECT_NE(err_.str().find("was replaced by Other-sc"), std::string::npos) << err_.str();
+}
+
 // The real binary: a script through --script, exit codes, preferences written by --pref.
 TEST(GameBinaryTest, HeadlessScriptRunsAndReportsFailures) {
     std::string dir = ::testing::TempDir() + "pf-binary-" + std::to_string(::getpid());

@@ -266,11 +266,14 @@ TEST(JsonRefsTest, BadDocumentsThrowFormatErrorSayingWhere) {
         {R"([1, 2])", "top level: expected a League object, found array"},
         {R"({"name": "cut short)", "not valid JSON"},
         {"", "not valid JSON"},
+        {nullptr, "nested deeper than"},
     };
+    // Far deeper than any file the game writes; recursive readers would run out of stack.
+    const std::string deep = R"({"teams": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text ? c.text : "100,000 deep");
         try {
-            json::readWithRefs<league::League>(c.text);
+            json::readWithRefs<league::League>(c.text ? c.text : deep);
             ADD_FAILURE() << "no error";
         } catch (const json::FormatError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();

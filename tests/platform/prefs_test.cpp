@@ -9,12 +9,14 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -150,21 +152,24 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndDefaultsAreUsed) {
         {"cut short", R"({"format": 1, "entries": {"goals": {"int": 3)", "parse error"},
         {"not an object", R"([1, 2, 3])", "top level"},
         {"unknown format", R"({"format": 9, "entries": {}})", "format"},
-        {"string in an int", R"({"format": 1, "entries": {"goals": {"int": "3"}}})", "\"goals\""},
-        {"int out of range", R"({"format": 1, "entries": {"goals": {"int": 3000000000}}})", "range"},
-        {"unknown kind", R"({"format": 1, "entries": {"goals": {"colour": 3}}})", "colour"},
+        {"format out of range", R"({"format": 99999999999, "entries": {}})", "format"},
+        {"invalid UTF-8", "{\"format\": 1, \"entries\": {\"team\": {\"string\": \"R\xFFvers\"}}}", "UTF-8"},
+        {"nested 100,000 deep", nullptr, "nested deeper"},
     };
+    const std::string deep = R"({"format": 1, "entries": {"goals": )" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}}";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string text = c.text ? c.text : deep;
         errors.clear();
         for (const auto& old : asideFiles()) fs::remove(old);
-        std::ofstream(dir / "prefs.json") << c.text;
+        std::ofstream(dir / "prefs.json") << text;
 
         reload();
         EXPECT_EQ(PlayerPrefs::GetInt("goals", 42), 42);
         const auto aside = asideFiles();
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(pf::files::readFile(aside[0]), c.text);
+        EXPECT_EQ(pf::files::readFile(aside[0]), text);
         ASSERT_EQ(errors.size(), 1u);
         const std::string& line = errors[0];
         EXPECT_TRUE(line.starts_with("Preference store could not be read, starting with defaults: ")) << line;
@@ -178,6 +183,104 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndDefaultsAreUsed) {
         EXPECT_EQ(PlayerPrefs::GetInt("goals"), 1);
         EXPECT_EQ(errors.size(), 1u);
     }
+}
+
+TEST_F(PrefsTest, BadEntriesAreLeftOutAndTheGoodOnesKept) {
+    const std::string text = R"({"format": 1, "entries": {
+        "coin": {"int": 1200}, "language2": {"string": "fr"},
+        "goals": {"int": "3"}, "big": {"int": 3000000000}, "odd": {"colour": 3}, "deep": {"int": [[[1]]]}}})";
+    std::ofstream(dir / "prefs.json") << text;
+
+    reload();
+    EXPECT_EQ(PlayerPrefs::snapshot(), (nlohmann::json{{"coin", 1200}, {"language2", "fr"}}));
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(pf::files::readFile(aside[0]), text);
+    ASSERT_EQ(errors.size(), 1u);
+    for (const char* part : {"keeping its 2 good entries: ", "\"goals\"", "\"big\"", "colour", "\"deep\""})
+        EXPECT_NE(errors[0].find(part), std::string::npos) << part << " in " << errors[0];
+
+    // The store is written back at once with what was kept.
+    ASSERT_TRUE(PlayerPrefs::FlushIfDirty());
+    reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("coin"), 1200);
+    EXPECT_EQ(PlayerPrefs::GetString("language2"), "fr");
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(PrefsTest, InvalidUtf8InKeysAndTextsIsReplacedWhereItEnters) {
+    PlayerPrefs::SetString("team", "Rovers \xFF\xC3 FC");
+    PlayerPrefs::SetInt("fav\x80", 2);
+    EXPECT_EQ(PlayerPrefs::GetString("team"), "Rovers \uFFFD\uFFFD FC");
+    EXPECT_EQ(PlayerPrefs::GetInt("fav\x80"), 2);
+    EXPECT_NO_THROW(PlayerPrefs::snapshot().dump());
+    ASSERT_TRUE(PlayerPrefs::FlushIfDirty());
+    reload();
+    EXPECT_EQ(PlayerPrefs::GetString("team"), "Rovers \uFFFD\uFFFD FC");
+    EXPECT_EQ(PlayerPrefs::GetInt("fav\uFFFD"), 2);
+    EXPECT_TRUE(errors.empty());
+}
+
+// Loads the store, changes a balance and flushes, as a game start would. Root reads and renames
+// whatever the permissions say, so as root this runs in a child process as the user "nobody"
+// (the folder handed over to it). Returns 1 when `play` failed, 77 when the user could not change.
+int startAndSpend(const fs::path& dir, const std::function<bool()>& check = [] { return true; }) {
+    auto play = [&] {
+        PlayerPrefs::ResetForTests(dir.string());
+        PlayerPrefs::Load();
+        PlayerPrefs::SetInt("coin", 1);
+        PlayerPrefs::FlushIfDirty();
+        return check() ? 0 : 1;
+    };
+    if (::getuid() != 0) return play();
+    constexpr uid_t kNobody = 65534;
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::chown(dir.c_str(), kNobody, kNobody) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+            ::setuid(kNobody) != 0)
+            ::_exit(77);
+        ::_exit(play());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+TEST_F(PrefsTest, UnreadableStoreIsMovedAsideNotWrittenOver) {
+    PlayerPrefs::SetInt("coin", 4500);
+    PlayerPrefs::SetString("language2", "ar");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::string before = *pf::files::readFile((dir / "prefs.json").string());
+    fs::permissions(dir / "prefs.json", fs::perms::none);
+
+    int rc = startAndSpend(dir);
+    if (rc == 77) GTEST_SKIP() << "could not run as another user to make a file unreadable";
+    ASSERT_EQ(rc, 0);
+
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    fs::permissions(aside[0], fs::perms::owner_read);
+    EXPECT_EQ(pf::files::readFile(aside[0]), before);
+    // The new store is the game's own, readable, and holds only what this run wrote.
+    EXPECT_NE(fs::status(dir / "prefs.json").permissions() & fs::perms::owner_read, fs::perms::none);
+    reload();
+    EXPECT_EQ(PlayerPrefs::snapshot(), (nlohmann::json{{"coin", 1}}));
+}
+
+TEST_F(PrefsTest, StoreThatCanBeNeitherReadNorMovedIsNeverWrittenOver) {
+    PlayerPrefs::SetInt("coin", 4500);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::string before = *pf::files::readFile((dir / "prefs.json").string());
+    fs::permissions(dir / "prefs.json", fs::perms::none);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    // The flush has nothing it may write; an explicit save says it did not save.
+    int rc = startAndSpend(dir, [] { return PlayerPrefs::FlushIfDirty() && !PlayerPrefs::Save(); });
+    if (rc == 77) GTEST_SKIP() << "could not run as another user to make a file unreadable";
+    EXPECT_EQ(rc, 0);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::permissions(dir / "prefs.json", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(pf::files::readFile((dir / "prefs.json").string()), before);
+    EXPECT_TRUE(asideFiles().empty());
 }
 
 // One step of the child's loop; the parent checks that whatever it finds is one of these.

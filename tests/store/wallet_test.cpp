@@ -1,6 +1,8 @@
 // Balances, the free-coin offer of the menu and the coin-pack screen.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/camera/camera.h"
 #include "platform/render/world_renderers.h"
 #include "store/coin_manager.h"
@@ -22,6 +24,15 @@ TEST_F(StoreTest, CoinBalanceStartsAtZeroAndRemoveDoesNotCheck) {
     CoinManager::SetCoin(5);
     EXPECT_EQ(PlayerPrefs::GetInt("coin"), 5);
     EXPECT_EQ(wallet::money(), 0);  // the other balance is untouched
+}
+
+TEST_F(StoreTest, CoinBalanceStopsAtTheEndsOfItsRange) {
+    CoinManager::SetCoin(std::numeric_limits<int>::max() - 10);
+    CoinManager::AddCoin(500);
+    EXPECT_EQ(CoinManager::GetCoin(), std::numeric_limits<int>::max());
+    CoinManager::SetCoin(std::numeric_limits<int>::min() + 1);
+    CoinManager::RemoveCoin(20);
+    EXPECT_EQ(CoinManager::GetCoin(), std::numeric_limits<int>::min());
 }
 
 class FreeCoinTest : public StoreTest {
