@@ -4,7 +4,7 @@ TEST_DIR ?= build/test
 SANITIZE_DIR ?= build/sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test test-sanitize bench deps clean
+.PHONY: play test test-sanitize fuzz bench deps clean
 
 deps:
 	@tools/install-deps
@@ -23,6 +23,14 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPITCHFLICK_SANITIZE=ON -DPITCHFLICK_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on its seed corpus.
+FUZZ_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITCHFLICK_FUZZ=ON -DPITCHFLICK_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	tools/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 bench: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release

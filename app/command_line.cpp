@@ -1,8 +1,12 @@
 #include "app/command_line.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <stdexcept>
+#include <system_error>
 
 namespace pitchflick {
 
@@ -12,7 +16,7 @@ const char* usageText() {
            "  --script FILE|-       run an automation script (with --headless)\n"
            "  --data-dir DIR        keep preferences, saves and the log in DIR\n"
            "  --seed N              make every random draw repeatable\n"
-           "  --fixed-dt S          headless frame time in seconds (default 1/60)\n"
+           "  --fixed-dt S          headless frame time in seconds, 0.0001 to 1 (default 1/60)\n"
            "  --frames N            headless without a script: run N frames, then quit\n"
            "  --scene NAME          start in this scene instead of the first one\n"
            "  --pref KEY=VALUE      write a preference before the first frame (repeatable);\n"
@@ -29,6 +33,8 @@ const char* usageText() {
 }
 
 namespace {
+constexpr double kMinFixedDt = 0.0001;
+
 std::string need(int& i, int argc, char** argv) {
     std::string flag = argv[i];
     if (i + 1 >= argc) throw std::invalid_argument(flag + " needs a value");
@@ -51,39 +57,60 @@ CommandLine parseCommandLine(int argc, char** argv) {
         } else if (a == "--slot") {
             c.slot = need(i, argc, argv);
         }
-        else if (a == "--data-dir") c.dataDir = need(i, argc, argv);
+        else if (a == "--data-dir") {
+            c.dataDir = need(i, argc, argv);
+            if (c.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
+        }
         else if (a == "--rooms") c.rooms = need(i, argc, argv);
-        else if (a == "--script") c.script = need(i, argc, argv);
+        else if (a == "--script") {
+            c.script = need(i, argc, argv);
+            if (c.script.empty()) throw std::invalid_argument("--script needs a file name or -");
+        }
         else if (a == "--scene") c.scene = need(i, argc, argv);
         else if (a == "--seed") {
             std::string v = need(i, argc, argv);
-            char* end = nullptr;
-            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end) throw std::invalid_argument("--seed needs a whole number, got " + v);
+            unsigned long long s = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+                throw std::invalid_argument("--seed needs a whole number from 0 to 18446744073709551615, got " + v);
             c.seed = s;
         } else if (a == "--fixed-dt") {
             std::string v = need(i, argc, argv);
             char* end = nullptr;
             double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !(s > 0) || s > 1 || !std::isfinite(s))
-                throw std::invalid_argument("--fixed-dt needs seconds between 0 and 1, got " + v);
+            // Below a tenth of a millisecond time barely moves (and in float it can stop).
+            if (v.empty() || *end || !(s >= kMinFixedDt) || s > 1)
+                throw std::invalid_argument("--fixed-dt needs seconds from 0.0001 to 1, got " + v);
             c.fixedDt = static_cast<float>(s);
         } else if (a == "--frames") {
             std::string v = need(i, argc, argv);
-            char* end = nullptr;
-            long long f = std::strtoll(v.c_str(), &end, 10);
-            if (v.empty() || *end || f < 0) throw std::invalid_argument("--frames needs a whole number, got " + v);
+            long long f = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size() || f < 0)
+                throw std::invalid_argument("--frames needs a whole number from 0 up, got " + v);
             c.frames = f;
         } else if (a == "--pref") {
             std::string v = need(i, argc, argv);
             auto eq = v.find('=');
             if (eq == std::string::npos || eq == 0) throw std::invalid_argument("--pref needs KEY=VALUE, got " + v);
-            c.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+            std::string value = v.substr(eq + 1);
+            // A number too large for any kind would be stored as infinity and read back as NaN.
+            char* end = nullptr;
+            double d = std::strtod(value.c_str(), &end);
+            if (!value.empty() && *end == '\0' && value.find_first_of("0123456789") != std::string::npos &&
+                std::fabs(d) > std::numeric_limits<float>::max())
+                throw std::invalid_argument("--pref " + v + ": the number is out of range");
+            c.prefs.emplace_back(v.substr(0, eq), std::move(value));
         } else {
             throw std::invalid_argument("unknown option " + a);
         }
     }
     if (!c.script.empty() && !c.headless) throw std::invalid_argument("--script runs with --headless");
+    if (!c.script.empty() && c.script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(c.script, ec)) throw std::invalid_argument("--script " + c.script + " is a folder");
+        if (!std::filesystem::exists(c.script, ec)) throw std::invalid_argument("--script " + c.script + " does not exist");
+    }
     if (!c.slot.empty()) {
         if (c.simulate.empty()) throw std::invalid_argument("--slot goes with --simulate");
         c.simulate.push_back("--slot");

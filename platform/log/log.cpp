@@ -59,8 +59,12 @@ void openLogFile(const std::string& folder) {
     auto& l = logger(s);
     try {
         std::filesystem::create_directories(folder);
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(
-            (std::filesystem::path(folder) / "pitchflick.log").string(), true);
+        const auto path = std::filesystem::path(folder) / "pitchflick.log";
+        // The last run's log stays beside the new one: after a crash it is the one that matters.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec))
+            std::filesystem::rename(path, std::filesystem::path(folder) / "pitchflick.previous.log", ec);
+        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), true);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         l.sinks().push_back(file);
     } catch (const std::exception& e) {

@@ -14,7 +14,8 @@ void infof(fmt::format_string<Args...> f, Args&&... args) { info(fmt::format(f, 
 template <class... Args>
 void errorf(fmt::format_string<Args...> f, Args&&... args) { error(fmt::format(f, std::forward<Args>(args)...)); }
 
-// Adds the log file in `folder`; until then lines go to stderr only.
+// Adds the log file in `folder`; until then lines go to stderr only. The log of the run before
+// is kept as "pitchflick.previous.log".
 void openLogFile(const std::string& folder);
 // Silences stderr (the file, when open, still receives every line). Tests use it to keep output short.
 void setConsoleEnabled(bool enabled);

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "tests/common/engine_test.h"
@@ -191,6 +193,47 @@ TEST(GameBinaryTest, HeadlessScriptRunsAndReportsFailures) {
     EXPECT_EQ(WEXITSTATUS(bad), 2);
     std::remove(script.c_str());
     std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(GameBinaryTest, OutOfRangeCommandLineValuesAreRefusedClearly) {
+    const std::string dir = ::testing::TempDir() + "pf-cli-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    struct Case { std::string args; const char* message; };
+    const Case cases[] = {
+        {"--seed -1", "--seed needs a whole number"},
+        {"--seed 18446744073709551616", "--seed needs a whole number"},
+        {"--fixed-dt 1e-300", "--fixed-dt needs seconds from 0.0001 to 1"},
+        {"--frames 99999999999999999999", "--frames needs a whole number"},
+        {"--pref F=1e39", "out of range"},
+        {"--data-dir ''", "--data-dir needs a folder name"},
+        {"--script " + dir, "is a folder"},
+        {"--script " + dir + "/none.txt", "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string err = dir + "/err.txt";
+        int rc = std::system((std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + dir + "/data " + c.args +
+                              " > /dev/null 2> " + err).c_str());
+        EXPECT_EQ(WEXITSTATUS(rc), 2);
+        std::ifstream in(err);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GameBinaryTest, TheLogOfTheRunBeforeIsKeptBesideTheNewOne) {
+    const std::string dir = ::testing::TempDir() + "pf-log-" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    const std::string run = std::string(PITCHFLICK_BINARY) + " --headless --frames 1 --data-dir " + dir + " > /dev/null 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(run.c_str())), 0);
+    std::ofstream(dir + "/pitchflick.log", std::ios::app) << "the first run crashed here\n";
+    ASSERT_EQ(WEXITSTATUS(std::system(run.c_str())), 0);
+    std::ifstream previous(dir + "/pitchflick.previous.log");
+    std::string text((std::istreambuf_iterator<char>(previous)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("the first run crashed here"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/pitchflick.log"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
