@@ -15,6 +15,7 @@ namespace pf::automation {
 namespace {
 
 constexpr int kMaxFramesForSceneStart = 600;
+constexpr int kMaxSceneRetries = 8;
 // Longest run one "frames" or "wait" line may ask for (about a year of game time at 60 frames a second).
 constexpr long long kMaxScriptFrames = 2'000'000'000;
 constexpr float kDefaultDragSeconds = 0.3f;
@@ -72,13 +73,18 @@ int sceneCommand(const ScriptCall& call) {
     if (!SceneManager::PendingSceneName().empty())
         return call.fail("scene " + SceneManager::PendingSceneName() + " stays pending; " + w[1] + " not loaded");
     SceneManager::LoadScene(w[1]);
+    int replaced = 0;
     for (int i = 0; i < kMaxFramesForSceneStart; ++i) {
         call.advanceFrames(1);
         const std::string& pending = SceneManager::PendingSceneName();
         const std::string& active = SceneManager::ActiveSceneName();
-        if (pending != w[1] && active != w[1])
-            return call.fail("scene " + w[1] + " was replaced by " + (pending.empty() ? active : pending) +
-                             ", loaded by the game meanwhile");
+        // The game asked for another scene in the same frame: its change happens, then this one.
+        if (pending.empty() && active != w[1]) {
+            if (++replaced > kMaxSceneRetries)
+                return call.fail("scene " + w[1] + " kept being replaced by " + active + ", which the game loads");
+            SceneManager::LoadScene(w[1]);
+            continue;
+        }
         if (active == w[1] && SceneManager::ActiveSceneStarted()) {
             call.advanceFrames(1);  // its components have now run Start and one Update
             return 0;

@@ -156,20 +156,33 @@ TEST_F(RunnerTest, SceneLineWaitsForAChangeTheGameAlreadyAskedFor) {
     SceneManager::LoadScene("Other-sc");
     ASSERT_EQ(run("scene Tap-sc\nexpect scene Tap-sc\n"), 0) << err_.str();
 
-    // A load the game issues while the script's is pending is reported, not silently lost.
+    // A load the game issues while the script's is pending happens too, then the script's.
     static bool armed = false;
+    static int otherLoads = 0;
+    static bool selfLoading = false;
     struct Hijack : Component {
         void Update() override {
-            if (armed) SceneManager::LoadScene("Other-sc");
+            if (armed) SceneManager::LoadScene(selfLoading ? "Hijack-sc" : "Other-sc");
         }
     };
     SceneManager::Register("Hijack-sc", [] { GameObject::Create("h").AddComponent<Hijack>(); });
+    SceneManager::Register("Other-sc", [] { ++otherLoads; });
+    armed = false;
+    ASSERT_EQ(run("scene Hijack-sc\n"), 0);
+    armed = true;
+    otherLoads = 0;
+    EXPECT_EQ(run("scene Tap-sc\nexpect scene Tap-sc\n"), 0) << err_.str();
+    EXPECT_EQ(otherLoads, 1);
+
+    // A scene that keeps loading itself over the script's is reported, not waited on forever.
+    selfLoading = true;
     armed = false;
     ASSERT_EQ(run("scene Hijack-sc\n"), 0);
     armed = true;
     EXPECT_EQ(run("scene Tap-sc\n"), 1);
     armed = false;
-    EXPECT_NE(err_.str().find("was replaced by Other-sc"), std::string::npos) << err_.str();
+    selfLoading = false;
+    EXPECT_NE(err_.str().find("kept being replaced by Hijack-sc"), std::string::npos) << err_.str();
 }
 
 // The real binary: a script through --script, exit codes, preferences written by --pref.
