@@ -11,7 +11,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
-#include "platform/text/arabic_shaping.h"
 #include "platform/ui/ui_factory.h"
 
 namespace pitchflick {
@@ -23,8 +22,7 @@ namespace {
 struct Labels {
     bool rtl = false;
     std::string operator()(const char* key) const {
-        std::string s = Localization::GetLocalizedString("Showcase", key);
-        return rtl ? ArabicFixer::Fix(s) : s;
+        return Localization::GetLocalizedString("Showcase", key);
     }
 };
 

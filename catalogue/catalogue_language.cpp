@@ -1,7 +1,7 @@
 #include "catalogue/catalogue_language.h"
 
 #include "platform/l10n/localization.h"
-#include "platform/text/arabic_shaping.h"
+#include "platform/text/arabic_text.h"
 
 CatalogueLanguage currentCatalogueLanguage() {
     const pf::Locale* locale = pf::Localization::SelectedLocale();
@@ -15,18 +15,7 @@ CatalogueLanguage currentCatalogueLanguage() {
     return CatalogueLanguage::Other;
 }
 
-std::string shapeArabic(std::string_view text, bool easternDigits) {
-    if (!easternDigits || pf::containsArabic(text)) return pf::ArabicFixer::Fix(text, easternDigits);
-    // The shaper leaves text without Arabic letters alone; the digit option still applies.
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            out += "\xD9";
-            out += char(0xA0 + (c - '0'));
-        } else {
-            out += c;
-        }
-    }
-    return out;
+std::string displayForm(std::string_view text, bool easternDigits) {
+    // Text stays in reading order; drawing joins and orders it.
+    return easternDigits ? pf::withEasternDigits(text) : std::string(text);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The interface language as the catalogue's name lookups see it, and the Arabic shaping they use.
+// The interface language as the catalogue's name lookups see it, and the display form they use.
 #include <string>
 #include <string_view>
 
@@ -9,5 +9,6 @@ enum class CatalogueLanguage { Other, Arabic, French, Spanish, Portuguese };
 // "Portuguese"; every other language reads the default (English) names.
 CatalogueLanguage currentCatalogueLanguage();
 
-// Shaped for display by widgets that do not shape Arabic themselves.
-std::string shapeArabic(std::string_view text, bool easternDigits = false);
+// Display form of a name: the text as read, with Eastern Arabic digits when asked. Shaping and
+// right-to-left order happen when the text is drawn.
+std::string displayForm(std::string_view text, bool easternDigits = false);

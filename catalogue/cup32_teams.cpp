@@ -16,7 +16,7 @@ std::string Cup32Teams::getName(bool fixAra) const {
     if (store.cupHasNameChange(cupId)) {
         auto changed = store.getNewCupName(cupId);
         if (!changed || changed->empty()) return {};
-        return fixAra ? shapeArabic(*changed) : *changed;
+        return fixAra ? displayForm(*changed) : *changed;
     }
     // No fall-back to the English name when the language's own field is empty.
     switch (currentCatalogueLanguage()) {
@@ -27,7 +27,7 @@ std::string Cup32Teams::getName(bool fixAra) const {
         case CatalogueLanguage::Arabic: break;
     }
     std::string ar = arabicName.value_or("");
-    return fixAra && !ar.empty() ? shapeArabic(ar) : ar;
+    return fixAra && !ar.empty() ? displayForm(ar) : ar;
 }
 
 std::shared_ptr<Texture> Cup32Teams::getCupIcon() {

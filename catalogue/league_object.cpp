@@ -17,12 +17,12 @@ std::string LeagueObject::getName(bool fixAra) const {
     if (store.leagueHasNameChange(leagueId)) {
         auto changed = store.getNewLeagueName(leagueId);
         if (!changed || changed->empty()) return {};
-        return fixAra ? shapeArabic(*changed) : *changed;
+        return fixAra ? displayForm(*changed) : *changed;
     }
     if (currentCatalogueLanguage() != CatalogueLanguage::Arabic) return leagueName.value_or("");
     // No fall-back to the default name here: an empty Arabic name shows as empty.
     std::string ar = arabicName.value_or("");
-    return fixAra && !ar.empty() ? shapeArabic(ar) : ar;
+    return fixAra && !ar.empty() ? displayForm(ar) : ar;
 }
 
 std::shared_ptr<Texture> LeagueObject::getLeagueIcon() {

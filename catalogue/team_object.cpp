@@ -34,11 +34,11 @@ std::string TeamObject::getName(bool arabicFix) const {
     if (store.teamHasNameChange(teamId)) {
         auto changed = store.getNewName(teamId);
         if (!changed || changed->empty()) return {};
-        return arabicFix ? shapeArabic(*changed, true) : *changed;
+        return arabicFix ? displayForm(*changed, true) : *changed;
     }
     if (currentCatalogueLanguage() != CatalogueLanguage::Arabic) return *name;
     if (!arabicName || arabicName->empty()) return *name;
-    return arabicFix ? shapeArabic(*arabicName) : *arabicName;
+    return arabicFix ? displayForm(*arabicName) : *arabicName;
 }
 
 std::shared_ptr<Texture> TeamObject::getTeamIcon(bool applyMask, const Ring* ring) {

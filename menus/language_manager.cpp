@@ -3,7 +3,6 @@
 #include "platform/input/input.h"
 #include "platform/l10n/localization.h"
 #include "platform/render/world_renderers.h"
-#include "platform/text/arabic_shaping.h"
 #include "platform/text/text_layout.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
@@ -21,9 +20,7 @@ bool LanguageManager::isRightToLeft() {
 
 namespace menus {
 
-std::string displayable(std::string_view text) {
-    return containsArabic(text) ? ArabicFixer::Fix(text) : std::string(text);
-}
+std::string displayable(std::string_view text) { return std::string(text); }
 
 void fitToWidth(WorldText& text, float fontSize, float maxWidth) {
     text.fontSize = fontSize;

@@ -22,9 +22,9 @@ public:
 };
 
 namespace menus {
-// A text of the menu screens ("Menus" table), shaped for display when it holds Arabic.
+// A text of the menu screens ("Menus" table), as the player reads it.
 std::string tr(std::string_view key);
-// Shapes catalogue or player text for widgets that do not shape Arabic.
+// Catalogue or player text for display: as it reads (the text layout shapes Arabic).
 std::string displayable(std::string_view text);
 // Scales a world text's font down (never up from `fontSize`) until one line of it is at most
 // `maxWidth` world units wide: translations run longer than the English they replace.

@@ -4,7 +4,6 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/texture.h"
 #include "platform/render/world_renderers.h"
-#include "platform/text/arabic_shaping.h"
 #include "platform/text/text_layout.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +30,7 @@ std::shared_ptr<Texture> ballTexture() {
 std::vector<std::string> labels() {
     std::vector<std::string> out;
     for (int i = 0; i < 50; ++i) {
-        if (i % 5 == 4) out.push_back(ArabicFixer::Fix("اللاعب رقم " + std::to_string(i)));
+        if (i % 5 == 4) out.push_back("اللاعب رقم " + std::to_string(i));
         else out.push_back("Player " + std::to_string(i) + " scores a goal");
     }
     return out;

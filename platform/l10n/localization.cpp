@@ -1,5 +1,4 @@
 #include "platform/l10n/localization.h"
-#include "platform/text/arabic_shaping.h"
 
 #include "platform/files/assets.h"
 #include "platform/log/log.h"
@@ -7,12 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
-#include <vector>
-
-#include <algorithm>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 namespace pf {
 namespace {
@@ -26,6 +24,7 @@ struct State {
     std::string folderOverride;
     std::map<std::string, Tables, std::less<>> loaded;  // by locale code
     LocaleChangedEvent listeners;
+    std::atomic<bool> rightToLeft{false};
 };
 
 State& state() {
@@ -160,6 +159,7 @@ void Localization::SetSelectedLocale(const Locale& locale) {
         initializeLocked(s);
         if (s.selected == target) return;
         s.selected = target;
+        s.rightToLeft = target->code == "ar";
     }
     // Outside the lock: listeners usually read strings straight away.
     s.listeners.invoke(*target);
@@ -179,7 +179,7 @@ std::string Localization::GetDisplayString(std::string_view tableName, std::stri
                                            std::string_view fallback) {
     std::string s = GetLocalizedString(tableName, key);
     if (s.empty()) return std::string(fallback);
-    return containsArabic(s) ? ArabicFixer::Fix(s) : s;
+    return s;
 }
 
 std::optional<StringTable> Localization::GetTable(std::string_view tableName) {
@@ -190,6 +190,8 @@ std::optional<StringTable> Localization::GetTable(std::string_view tableName) {
     if (table == tables.end()) return std::nullopt;
     return table->second;
 }
+
+bool Localization::IsRightToLeft() { return state().rightToLeft; }
 
 LocaleChangedEvent& Localization::onSelectedLocaleChanged() { return state().listeners; }
 
@@ -205,6 +207,7 @@ void Localization::ResetForTests() {
     std::lock_guard lock(s.mutex);
     s.initialized = false;
     s.selected = nullptr;
+    s.rightToLeft = false;
     s.folderOverride.clear();
     s.loaded.clear();
     s.listeners.clear();

@@ -45,13 +45,15 @@ public:
     static void Initialize();
 
     static const Locale* SelectedLocale();
+    // The selected locale is written right to left (Arabic); cheap enough to ask every frame.
+    static bool IsRightToLeft();
     // Unknown codes are logged and ignored; listeners run only when the locale really changes.
     static void SetSelectedLocale(const Locale& locale);
 
     // "" when the table or key is missing in the selected locale.
     static std::string GetLocalizedString(std::string_view tableName, std::string_view key);
-    // The same, ready for renderers that don't shape Arabic (letters joined, right-to-left
-    // order); `fallback` when the table or key is missing.
+    // The string as the player reads it (the text layout shapes and orders it when drawn);
+    // `fallback` when the table or key is missing.
     static std::string GetDisplayString(std::string_view tableName, std::string_view key,
                                         std::string_view fallback = "");
     static std::optional<StringTable> GetTable(std::string_view tableName);

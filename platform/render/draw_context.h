@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -22,9 +23,20 @@ struct TextStyle {
     TextAlign align = TextAlign::MiddleCenter;
     bool bold = false;
     bool wrap = true;
-    // Right-to-left paragraphs align to the right edge by default; the text itself must
-    // already be in visual order (see ArabicFixer).
+    // Paragraphs read right to left even when they start with a Latin letter (they also do
+    // whenever the interface language is written right to left). Text is in reading order;
+    // alignment stays physical.
     bool rightToLeft = false;
+};
+
+// Where one character of a line of text is drawn, from the line's left edge.
+struct CharSpan {
+    float left = 0;
+    float right = 0;
+    bool rightToLeft = false;  // reads from `right` to `left`
+    // The caret just before this character, and just after it, in reading order.
+    float leading() const { return rightToLeft ? right : left; }
+    float trailing() const { return rightToLeft ? left : right; }
 };
 
 class DrawContext {
@@ -52,6 +64,9 @@ public:
     virtual void text(std::string_view utf8, const Rect& box, const TextStyle& style) = 0;
     // Width and height the text takes in canvas units (wrapped at maxWidth when style.wrap).
     virtual Vector2 measureText(std::string_view utf8, float maxWidth, const TextStyle& style) = 0;
+    // One span per code point of a single unwrapped line, in reading order, canvas units from
+    // where the line starts. This default measures prefixes, as if the text ran left to right.
+    virtual std::vector<CharSpan> characterSpans(std::string_view utf8, const TextStyle& style);
     // Nested clip rectangles (intersected).
     virtual void pushClip(const Rect& r) = 0;
     virtual void popClip() = 0;

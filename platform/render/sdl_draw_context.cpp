@@ -274,7 +274,7 @@ void SdlDrawContext::text(std::string_view utf8, const Rect& box, const TextStyl
     for (std::size_t i = 0; i < block->lines.size(); ++i) {
         const TextTextureCache::Line* l = text_.get(*block, block->lines[i]);
         if (!l) continue;
-        Vector2 o = TextLayout::lineOrigin(*block, i, boxPx, style.align, style.rightToLeft);
+        Vector2 o = TextLayout::lineOrigin(*block, i, boxPx, style.align);
         SDL_SetTextureColorMod(l->texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(l->texture, col.a);
         SDL_Rect r{static_cast<int>(o.x), static_cast<int>(o.y), l->width, l->height};
@@ -284,6 +284,20 @@ void SdlDrawContext::text(std::string_view utf8, const Rect& box, const TextStyl
 
 Vector2 SdlDrawContext::measureText(std::string_view utf8, float maxWidth, const TextStyle& style) {
     return TextLayout::layout(utf8, maxWidth, style, scale_)->size();
+}
+
+std::vector<CharSpan> SdlDrawContext::characterSpans(std::string_view utf8, const TextStyle& style) {
+    TextStyle s = style;
+    s.wrap = false;
+    auto block = TextLayout::layout(utf8, 0, s, scale_);
+    std::vector<CharSpan> out;
+    // Newlines start new lines; spans stay per code point of the whole text.
+    for (auto& line : block->lines) {
+        auto spans = TextLayout::characterSpans(*block, line);
+        for (auto& sp : spans) out.push_back({sp.left / scale_, sp.right / scale_, sp.rightToLeft});
+        if (&line != &block->lines.back()) out.push_back(out.empty() ? CharSpan{} : CharSpan{out.back().right, out.back().right, false});
+    }
+    return out;
 }
 
 void SdlDrawContext::pushClip(const Rect& r) {

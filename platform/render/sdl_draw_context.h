@@ -38,6 +38,7 @@ public:
                  const Rect& source = {0, 0, 1, 1}, bool flipX = false) override;
     void text(std::string_view utf8, const Rect& box, const TextStyle& style) override;
     Vector2 measureText(std::string_view utf8, float maxWidth, const TextStyle& style) override;
+    std::vector<CharSpan> characterSpans(std::string_view utf8, const TextStyle& style) override;
     void pushClip(const Rect& r) override;
     void popClip() override;
 

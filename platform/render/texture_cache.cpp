@@ -82,7 +82,8 @@ void TextureCache::endFrame() {
 
 std::size_t TextTextureCache::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<std::string>()(k.text);
-    h ^= (std::size_t(k.pixelSize) << 1 ^ std::size_t(k.lineHeight) << 17 ^ std::size_t(k.bold)) +
+    h ^= (std::size_t(k.pixelSize) << 1 ^ std::size_t(k.lineHeight) << 17 ^ std::size_t(k.bold) ^
+          std::size_t(k.rightToLeft) << 9) +
          0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
@@ -92,7 +93,7 @@ TextTextureCache::TextTextureCache(SDL_Renderer* renderer)
 
 const TextTextureCache::Line* TextTextureCache::get(const TextBlock& block, const TextLine& line) {
     if (line.width <= 0) return nullptr;
-    Key key{line.utf8, block.pixelSize, block.lineHeight, block.bold};
+    Key key{line.utf8, block.pixelSize, block.lineHeight, block.bold, line.rightToLeft};
     if (Line* hit = entries_.find(key)) return hit;
     SDL_Surface* s = TextLayout::renderLine(block, line);
     if (!s) return nullptr;

@@ -78,6 +78,7 @@ private:
         int pixelSize;
         int lineHeight;
         bool bold;
+        bool rightToLeft;  // the same reading order shows differently in the other direction
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

@@ -119,7 +119,6 @@ void WorldText::draw(DrawContext& ctx) {
     float w = boxWidth > 0 ? maxWidth : measured.x, h = measured.y;
     int a = static_cast<int>(align);
     int hAnchor = a % 3, vAnchor = a / 3;
-    if (rightToLeft && hAnchor != 1) hAnchor = 2 - hAnchor;
     Vector2 c = cam->WorldToCanvasPoint(t.position());
     ctx.text(text, {c.x - w * 0.5f * hAnchor, c.y - h * 0.5f * vAnchor, w, h}, style);
 }

@@ -64,6 +64,7 @@ public:
     TextAlign align = TextAlign::MiddleCenter;
     float boxWidth = 0;           // world units; 0: no wrapping, the box is as wide as the text
     bool bold = false;
+    // Reads right to left even when it starts with a Latin letter (see TextStyle).
     bool rightToLeft = false;
 
     void draw(DrawContext& ctx) override;

@@ -2,50 +2,32 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fribidi.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <numeric>
 
 #include "platform/camera/screen.h"
+#include "platform/l10n/localization.h"
+#include "platform/log/log.h"
 #include "platform/render/texture_cache_lru.h"
+#include "platform/text/unicode_text.h"
 
 namespace pf {
 namespace {
-
-// Decodes one UTF-8 sequence at s[i]; malformed bytes become U+FFFD one byte at a time.
-char32_t decode(std::string_view s, std::size_t& i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    i += len;
-    return cp;
-}
 
 bool isArabicScript(char32_t c) {
     return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
            (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-// Characters that read the same in either face and so should not split a run.
-bool isNeutral(char32_t c) {
-    if (c < 0x80) return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
-    return c == 0xA0 || (c >= 0x2000 && c <= 0x206F);
-}
+bool isLetter(FriBidiCharType t) { return t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL; }
 
-// Marks that sit on the previous character; a line never breaks before one.
+// Marks that sit on the previous character (and joiners): a line never breaks before one and
+// it is shaped in its base letter's run.
 bool isMark(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) ||
            c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x08D3 && c <= 0x08FF) ||
@@ -53,6 +35,28 @@ bool isMark(char32_t c) {
 }
 
 FontFace other(FontFace f) { return f == FontFace::Latin ? FontFace::Arabic : FontFace::Latin; }
+
+// The OpenType script a run is shaped as.
+const char* scriptOf(FontFace face, const std::u32string_view cps) {
+    if (face == FontFace::Arabic) return "Arab";
+    for (char32_t c : cps) {
+        if (c >= 0x0370 && c <= 0x03FF) return "Grek";
+        if (c >= 0x0400 && c <= 0x052F) return "Cyrl";
+        if (c >= 0x0590 && c <= 0x05FF) return "Hebr";
+        if (isArabicScript(c)) return "Arab";
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F)) return "Latn";
+    }
+    return "Latn";
+}
+
+// Fonts are shared by every layout, so direction and script are set before each use.
+TTF_Font* preparedFont(FontFace face, bool bold, int px, bool rtl, const char* script) {
+    TTF_Font* f = Fonts::get(face, bold, px);
+    if (!f) return nullptr;
+    TTF_SetFontDirection(f, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(f, script);
+    return f;
+}
 
 struct Metrics {
     bool fonts = false;
@@ -81,97 +85,180 @@ Metrics metricsFor(int px, bool bold, bool hasArabic) {
     return m;
 }
 
-// One paragraph (no newlines) as code points with their faces, measured by visual ranges.
+// One paragraph (no newlines) in reading order: code points, their faces and bidi levels.
 class Paragraph {
 public:
-    Paragraph(std::string_view text, int px, bool bold, bool fonts) : text_(text), px_(px), bold_(bold), fonts_(fonts) {
-        for (std::size_t i = 0; i < text.size();) {
+    Paragraph(std::string_view text, int px, bool bold, bool fonts, bool rtlBase)
+        : px_(px), bold_(bold), fonts_(fonts) {
+        text_ = unicode::sanitized(text);
+        for (std::size_t i = 0; i < text_.size();) {
             offsets_.push_back(i);
-            cps_.push_back(decode(text, i));
+            cps_.push_back(unicode::decode(text_, i));
         }
-        offsets_.push_back(text.size());
-        faces_.resize(cps_.size(), FontFace::Latin);
-        if (!fonts) return;
-        for (std::size_t k = 0; k < cps_.size(); ++k) {
-            char32_t c = cps_[k];
-            if (k > 0 && (isNeutral(c) || isMark(c)) && Fonts::provides(faces_[k - 1], bold, c)) {
-                faces_[k] = faces_[k - 1];
-                continue;
-            }
-            FontFace preferred = isArabicScript(c) ? FontFace::Arabic : FontFace::Latin;
-            if (!Fonts::provides(preferred, bold, c) && Fonts::provides(other(preferred), bold, c))
-                preferred = other(preferred);
-            faces_[k] = preferred;
+        offsets_.push_back(text_.size());
+        const int n = count();
+        faces_.assign(cps_.size(), FontFace::Latin);
+        levels_.assign(cps_.size(), rtlBase ? 1 : 0);
+        types_.assign(cps_.size(), FRIBIDI_TYPE_ON);
+        rtl_ = rtlBase;
+        if (n == 0) return;
+
+        // Eastern Arabic digits are ordered as their Western counterparts would be.
+        std::vector<FriBidiChar> chars(cps_.begin(), cps_.end());
+        for (auto& c : chars)
+            if (c >= 0x0660 && c <= 0x0669) c = '0' + (c - 0x0660);
+        std::vector<FriBidiBracketType> brackets(cps_.size());
+        fribidi_get_bidi_types(chars.data(), n, types_.data());
+        fribidi_get_bracket_types(chars.data(), n, types_.data(), brackets.data());
+        // Numbers alone ("00 : 59", "2-1") read left to right even in a right-to-left interface.
+        const bool hasLetter = std::any_of(types_.begin(), types_.end(), isLetter);
+        FriBidiParType direction = rtlBase && hasLetter ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
+        if (fribidi_get_par_embedding_levels_ex(types_.data(), brackets.data(), n, &direction, levels_.data()) == 0) {
+            log::error("Text direction could not be worked out; showing it left to right");
+            levels_.assign(cps_.size(), 0);
+            direction = FRIBIDI_PAR_LTR;
         }
+        rtl_ = direction == FRIBIDI_PAR_RTL;
+        if (fonts) assignFaces();
     }
 
     int count() const { return static_cast<int>(cps_.size()); }
     char32_t at(int k) const { return cps_[static_cast<std::size_t>(k)]; }
+    bool rightToLeft() const { return rtl_; }
 
-    // Runs of one face over code points [a, b), laid side by side from x = 0.
-    std::vector<TextRun> runs(int a, int b) const {
-        std::vector<TextRun> out;
-        int x = 0;
+    std::string slice(int a, int b) const { return text_.substr(offsets_[a], offsets_[b] - offsets_[a]); }
+
+    // Width of reading positions [a, b): the sum of its pieces of one level and one face, which
+    // are the runs the line would show.
+    int width(int a, int b) const {
+        int w = 0;
         for (int k = a; k < b;) {
             int e = k + 1;
-            while (e < b && faces_[e] == faces_[k]) ++e;
+            while (e < b && levels_[e] == levels_[k] && faces_[e] == faces_[k]) ++e;
+            w += pieceWidth(k, e);
+            k = e;
+        }
+        return w;
+    }
+
+    // The line [a, b) reordered for display, runs left to right.
+    std::vector<TextRun> runs(int a, int b) const {
+        std::vector<TextRun> out;
+        const int len = b - a;
+        if (len <= 0) return out;
+        std::vector<FriBidiLevel> levels = levels_;
+        std::vector<FriBidiStrIndex> map(cps_.size());
+        std::iota(map.begin(), map.end(), 0);
+        FriBidiParType base = rtl_ ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+        if (fribidi_reorder_line(0, types_.data(), len, a, base, levels.data(), nullptr, map.data()) == 0) {
+            log::error("Text could not be reordered; showing it in reading order");
+            std::iota(map.begin(), map.end(), 0);
+        }
+        int x = 0;
+        for (int v = a; v < b;) {
+            const int first = map[v];
+            const bool rtl = levels[first] & 1;
+            int lo = first, hi = first, e = v + 1;
+            // Extend while the next shown character is the reading neighbour of one level and face.
+            while (e < b) {
+                int next = map[e];
+                if (levels[next] != levels[first] || faces_[next] != faces_[first]) break;
+                if (rtl ? next != lo - 1 : next != hi + 1) break;
+                (rtl ? lo : hi) = next;
+                ++e;
+            }
             TextRun r;
-            r.face = faces_[k];
-            r.utf8 = std::string(text_.substr(offsets_[k], offsets_[e] - offsets_[k]));
+            r.face = faces_[first];
+            r.rightToLeft = rtl;
+            r.start = lo - a;
+            r.length = hi - lo + 1;
+            r.utf8 = slice(lo, hi + 1);
             r.x = x;
-            r.width = widthOf(r.face, r.utf8, e - k);
+            r.width = pieceWidth(lo, hi + 1, rtl);
             x += r.width;
             out.push_back(std::move(r));
-            k = e;
+            v = e;
         }
         return out;
     }
 
-    int width(int a, int b) const {
-        int w = 0;
-        for (auto& r : runs(a, b)) w += r.width;
-        return w;
-    }
-
-    std::string slice(int a, int b) const {
-        return std::string(text_.substr(offsets_[a], offsets_[b] - offsets_[a]));
-    }
-
 private:
-    int widthOf(FontFace face, const std::string& s, int codePoints) const {
-        if (!fonts_) return codePoints * std::max(1, px_ / 2);
-        TTF_Font* f = Fonts::get(face, bold_, px_);
+    // A character that is neither a letter nor a mark takes the face of the nearest letter before
+    // it (else after it), so "1" in an Arabic phrase is drawn by the Arabic face.
+    void assignFaces() {
+        const int n = count();
+        std::vector<int> letterFace(cps_.size(), -1);
+        for (int k = 0; k < n; ++k) {
+            if (!isLetter(types_[k]) || isMark(cps_[k])) continue;
+            FontFace f = isArabicScript(cps_[k]) ? FontFace::Arabic : FontFace::Latin;
+            if (!Fonts::provides(f, bold_, cps_[k]) && Fonts::provides(other(f), bold_, cps_[k])) f = other(f);
+            letterFace[k] = static_cast<int>(f);
+        }
+        std::vector<int> before(cps_.size(), -1), after(cps_.size(), -1);
+        for (int k = 0, last = -1; k < n; ++k) {
+            if (letterFace[k] >= 0) last = letterFace[k];
+            before[k] = last;
+        }
+        for (int k = n - 1, last = -1; k >= 0; --k) {
+            if (letterFace[k] >= 0) last = letterFace[k];
+            after[k] = last;
+        }
+        for (int k = 0; k < n; ++k) {
+            char32_t c = cps_[k];
+            if (letterFace[k] >= 0) {
+                faces_[k] = static_cast<FontFace>(letterFace[k]);
+                continue;
+            }
+            FontFace f;
+            if (isMark(c) && k > 0) f = faces_[k - 1];
+            else if (before[k] >= 0) f = static_cast<FontFace>(before[k]);
+            else if (after[k] >= 0) f = static_cast<FontFace>(after[k]);
+            else f = isArabicScript(c) ? FontFace::Arabic : FontFace::Latin;
+            if (!Fonts::provides(f, bold_, c) && Fonts::provides(other(f), bold_, c)) f = other(f);
+            faces_[k] = f;
+        }
+    }
+
+    int pieceWidth(int a, int b) const { return pieceWidth(a, b, levels_[a] & 1); }
+
+    int pieceWidth(int a, int b, bool rtl) const {
+        if (!fonts_) return (b - a) * std::max(1, px_ / 2);
+        auto key = std::tuple{a, b, rtl};
+        if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+        const FontFace face = faces_[a];
+        TTF_Font* f = preparedFont(face, bold_, px_, rtl, scriptOf(face, std::u32string_view(cps_).substr(a, b - a)));
         int w = 0, h = 0;
-        if (!f || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+        if (!f || TTF_SizeUTF8(f, slice(a, b).c_str(), &w, &h) != 0) w = 0;
+        widths_.emplace(key, w);
         return w;
     }
 
-    std::string_view text_;
+    std::string text_;
     int px_;
     bool bold_;
     bool fonts_;
-    std::vector<char32_t> cps_;
+    bool rtl_ = false;
+    std::u32string cps_;
     std::vector<std::size_t> offsets_;
     std::vector<FontFace> faces_;
+    std::vector<FriBidiCharType> types_;
+    std::vector<FriBidiLevel> levels_;
+    // Wrapping measures the same pieces again and again.
+    mutable std::map<std::tuple<int, int, bool>, int> widths_;
 };
 
-// Greedy wrapping of one paragraph into visual ranges [a, b). Written once over "reading"
-// positions; for right-to-left text reading position p is visual boundary n - p.
-std::vector<std::pair<int, int>> wrapParagraph(const Paragraph& para, int maxWidth, bool rtl) {
+// Greedy wrapping of one paragraph into reading ranges [a, b).
+std::vector<std::pair<int, int>> wrapParagraph(const Paragraph& para, int maxWidth) {
     const int n = para.count();
-    auto vis = [&](int a, int b) { return rtl ? std::pair{n - b, n - a} : std::pair{a, b}; };
-    auto width = [&](int a, int b) {
-        auto [va, vb] = vis(a, b);
-        return para.width(va, vb);
-    };
-    auto isSpace = [&](int k) { return para.at(rtl ? n - 1 - k : k) == U' '; };
-    // A break at reading position p must not separate a mark from the letter it sits on.
-    auto canBreak = [&](int p) {
-        int v = rtl ? n - p : p;
-        return v <= 0 || v >= n || !isMark(para.at(v));
-    };
+    auto isSpace = [&](int k) { return para.at(k) == U' '; };
+    // A break before reading position p must not separate a mark from the letter it sits on.
+    auto canBreak = [&](int p) { return p <= 0 || p >= n || !isMark(para.at(p)); };
 
     std::vector<std::pair<int, int>> lines;
+    if (para.width(0, n) <= maxWidth) {
+        lines.push_back({0, n});
+        return lines;
+    }
     int p = 0;
     while (true) {
         const int start = p;
@@ -184,7 +271,7 @@ std::vector<std::pair<int, int>> wrapParagraph(const Paragraph& para, int maxWid
             if (ws == n) break;  // trailing spaces are dropped
             int we = ws;
             while (we < n && !isSpace(we)) ++we;
-            if (width(start, we) <= maxWidth) {
+            if (para.width(start, we) <= maxWidth) {
                 end = q = we;
                 continue;
             }
@@ -194,14 +281,14 @@ std::vector<std::pair<int, int>> wrapParagraph(const Paragraph& para, int maxWid
                 for (int c = ws + 1; c < we; ++c)
                     if (canBreak(c)) cuts.push_back(c);
                 auto fits = std::partition_point(cuts.begin(), cuts.end(),
-                                                 [&](int c) { return width(start, c) <= maxWidth; });
+                                                 [&](int c) { return para.width(start, c) <= maxWidth; });
                 if (fits != cuts.begin()) end = *(fits - 1);
                 else end = cuts.empty() ? we : cuts.front();
                 brokeWord = true;
             }
             break;
         }
-        lines.push_back(vis(start, end));
+        lines.push_back({start, end});
         p = end;
         if (!brokeWord)
             while (p < n && isSpace(p)) ++p;
@@ -243,7 +330,7 @@ std::shared_ptr<const TextBlock> build(const LayoutKey& key, float pixelScale) {
 
     bool hasArabic = false;
     for (std::size_t i = 0; i < text.size();)
-        if (isArabicScript(decode(text, i))) {
+        if (isArabicScript(unicode::decode(text, i))) {
             hasArabic = true;
             break;
         }
@@ -256,13 +343,14 @@ std::shared_ptr<const TextBlock> build(const LayoutKey& key, float pixelScale) {
         std::size_t nl = text.find('\n', begin);
         std::string_view line = text.substr(begin, nl == std::string_view::npos ? std::string_view::npos : nl - begin);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        Paragraph para(line, key.px, key.bold, m.fonts);
+        Paragraph para(line, key.px, key.bold, m.fonts, key.rtl);
         std::vector<std::pair<int, int>> ranges;
-        if (key.wrapWidth >= 0) ranges = wrapParagraph(para, key.wrapWidth, key.rtl);
+        if (key.wrapWidth >= 0) ranges = wrapParagraph(para, key.wrapWidth);
         else ranges.push_back({0, para.count()});
         for (auto [a, b] : ranges) {
             TextLine tl;
             tl.utf8 = para.slice(a, b);
+            tl.rightToLeft = para.rightToLeft();
             tl.runs = para.runs(a, b);
             for (auto& r : tl.runs) tl.width += r.width;
             block->width = std::max(block->width, tl.width);
@@ -278,6 +366,8 @@ std::shared_ptr<const TextBlock> build(const LayoutKey& key, float pixelScale) {
 }  // namespace
 
 float TextLayout::currentPixelScale() { return Screen::canvasViewport().height / Screen::kReferenceHeight; }
+
+bool TextLayout::interfaceRightToLeft() { return Localization::IsRightToLeft(); }
 
 int TextLayout::pixelSize(float fontSize, float pixelScale) {
     float px = fontSize * pixelScale;
@@ -295,7 +385,7 @@ std::shared_ptr<const TextBlock> TextLayout::layout(std::string_view utf8, float
     // A small tolerance so a box measured from the same text does not wrap it.
     key.wrapWidth = style.wrap && maxWidth > 0 ? static_cast<int>(std::floor(std::min(wrapPx, 1e7f) + 0.01f)) : -1;
     key.bold = style.bold;
-    key.rtl = style.rightToLeft;
+    key.rtl = style.rightToLeft || interfaceRightToLeft();
     if (auto* hit = cache().find(key)) {
         if ((*hit)->pixelScale == pixelScale) return *hit;
         // Same pixel metrics at a different scale: share the lines, rescale the canvas size.
@@ -305,20 +395,50 @@ std::shared_ptr<const TextBlock> TextLayout::layout(std::string_view utf8, float
     }
     auto block = build(key, pixelScale);
     std::size_t cost = key.text.size() + 64;
-    for (auto& l : block->lines) cost += 2 * l.utf8.size() + 64 * l.runs.size() + 64;
+    for (auto& l : block->lines) {
+        cost += l.utf8.size() + 64;
+        for (auto& r : l.runs) cost += r.utf8.size() + 64;
+    }
     cache().put(std::move(key), block, cost);
     return block;
 }
 
-Vector2 TextLayout::lineOrigin(const TextBlock& block, std::size_t index, const Rect& box, TextAlign align,
-                               bool rightToLeft) {
+Vector2 TextLayout::lineOrigin(const TextBlock& block, std::size_t index, const Rect& box, TextAlign align) {
     int a = static_cast<int>(align);
     int h = a % 3, v = a / 3;
-    if (rightToLeft && h != 1) h = 2 - h;
     int lineWidth = index < block.lines.size() ? block.lines[index].width : 0;
     float x = box.x + (box.width - lineWidth) * 0.5f * h;
     float y = box.y + (box.height - block.height) * 0.5f * v + static_cast<float>(index) * block.lineHeight;
     return {std::round(x), std::round(y)};
+}
+
+std::vector<CharSpan> TextLayout::characterSpans(const TextBlock& block, const TextLine& line) {
+    int total = 0;
+    for (auto& r : line.runs) total = std::max(total, r.start + r.length);
+    std::vector<CharSpan> spans(static_cast<std::size_t>(total));
+    for (auto& r : line.runs) {
+        std::u32string cps;
+        for (std::size_t i = 0; i < r.utf8.size();) cps.push_back(unicode::decode(r.utf8, i));
+        TTF_Font* f = preparedFont(r.face, block.bold, block.pixelSize, r.rightToLeft, scriptOf(r.face, cps));
+        // Prefix widths approximate where each letter ends; a joined letter's form changes a little.
+        std::vector<int> edge(cps.size() + 1, 0);
+        std::string prefix;
+        for (std::size_t k = 0; k < cps.size(); ++k) {
+            unicode::append(prefix, cps[k]);
+            int w = 0, h = 0;
+            if (f && TTF_SizeUTF8(f, prefix.c_str(), &w, &h) == 0) edge[k + 1] = std::max(edge[k], w);
+            else edge[k + 1] = edge[k] + std::max(1, block.pixelSize / 2);
+        }
+        const float scale = edge.back() > 0 ? static_cast<float>(r.width) / static_cast<float>(edge.back()) : 0;
+        for (std::size_t k = 0; k < cps.size() && r.start + k < spans.size(); ++k) {
+            float a = edge[k] * scale, b = edge[k + 1] * scale;
+            CharSpan& s = spans[r.start + k];
+            s.rightToLeft = r.rightToLeft;
+            s.left = r.rightToLeft ? r.x + r.width - b : r.x + a;
+            s.right = r.rightToLeft ? r.x + r.width - a : r.x + b;
+        }
+    }
+    return spans;
 }
 
 SDL_Surface* TextLayout::renderLine(const TextBlock& block, const TextLine& line) {
@@ -330,7 +450,9 @@ SDL_Surface* TextLayout::renderLine(const TextBlock& block, const TextLine& line
     std::vector<Piece> pieces;
     int w = line.width;
     for (auto& r : line.runs) {
-        TTF_Font* f = Fonts::get(r.face, block.bold, block.pixelSize);
+        std::u32string cps;
+        for (std::size_t i = 0; i < r.utf8.size();) cps.push_back(unicode::decode(r.utf8, i));
+        TTF_Font* f = preparedFont(r.face, block.bold, block.pixelSize, r.rightToLeft, scriptOf(r.face, cps));
         if (!f) continue;
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, r.utf8.c_str(), SDL_Color{255, 255, 255, 255});
         if (!s) continue;

@@ -4,12 +4,15 @@
 //
 // Sizes: TextStyle::fontSize is in canvas units; a layout is made for a pixel scale (window
 // pixels per canvas unit) and holds pixel metrics, so text is rasterised at the size it is shown.
-// Fonts: each character is drawn with the Latin face unless it is Arabic script; a character the
-// chosen face lacks comes from the other face; spaces, digits and punctuation stay in the run
-// they sit in.
-// Right-to-left paragraphs (already in visual order): wrapping fills lines from the right end of
-// the string, so the first line holds the start of the text, and Left/Right anchors swap (the
-// start edge is the right one).
+// Order: text arrives in reading (logical) order. Each paragraph gets its embedding levels from
+// the bidi algorithm (base right to left when the style or the interface language asks for it,
+// else from the first strong letter), is wrapped on the logical text, and each line is reordered
+// into display runs. A run has one level and one face and is shaped as a whole (joining,
+// ligatures, marks, kerning, mirroring) in its own direction and script.
+// Fonts: letters take the Latin face unless they are Arabic script; digits, spaces and
+// punctuation take the face of the letters they follow (else the ones after them); a character
+// the chosen face lacks comes from the other face.
+// Alignment is physical: Left means the left edge whatever the direction.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -26,16 +29,22 @@ namespace pf {
 
 struct TextRun {
     FontFace face = FontFace::Latin;
-    std::string utf8;
-    int x = 0;      // pixels from the line's left edge
-    int width = 0;  // pixels
+    std::string utf8;          // reading order
+    bool rightToLeft = false;  // shaped and drawn right to left
+    int start = 0;             // first code point, counted within the line
+    int length = 0;            // code points
+    int x = 0;                 // pixels from the line's left edge
+    int width = 0;             // pixels
 };
 
 struct TextLine {
-    std::string utf8;  // visual order
-    std::vector<TextRun> runs;
-    int width = 0;     // pixels
+    std::string utf8;            // reading order
+    std::vector<TextRun> runs;   // left to right as shown
+    int width = 0;               // pixels
+    bool rightToLeft = false;    // the paragraph's direction
 };
+
+
 
 struct TextBlock {
     std::vector<TextLine> lines;  // at least one
@@ -69,10 +78,16 @@ public:
         return layout(utf8, maxWidth, style)->size();
     }
 
-    // Top-left pixel of line `index` when the block is anchored in `boxPixels` by `align`
-    // (after right-to-left mirroring); whole pixels so glyphs stay crisp.
-    static Vector2 lineOrigin(const TextBlock& block, std::size_t index, const Rect& boxPixels, TextAlign align,
-                              bool rightToLeft);
+    // Top-left pixel of line `index` when the block is anchored in `boxPixels` by `align`;
+    // whole pixels so glyphs stay crisp.
+    static Vector2 lineOrigin(const TextBlock& block, std::size_t index, const Rect& boxPixels, TextAlign align);
+
+    // One span per code point of the line in reading order, pixels from the line's left edge
+    // (caret placement and selection).
+    static std::vector<CharSpan> characterSpans(const TextBlock& block, const TextLine& line);
+
+    // Whether paragraphs read right to left when nothing else says so: the interface language.
+    static bool interfaceRightToLeft();
 
     // The line in white on transparent (32-bit ARGB), baseline at block.ascent; the caller frees it.
     // nullptr for a blank line or when fonts are unavailable.

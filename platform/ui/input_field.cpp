@@ -1,10 +1,12 @@
 #include "platform/ui/input_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/time.h"
+#include "platform/text/text_layout.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/utf8_edit.h"
 
@@ -166,13 +168,13 @@ void InputField::pointerPressed(const PointerEventData& e) {
     bool wasFocused = isFocused();
     // Where the press lands sets the caret, unless focusing selects everything.
     int at = length();
-    if (boundaries_.size() == static_cast<size_t>(length()) + 1 && measuredText_ == text_) {
+    if (spans_.size() == static_cast<size_t>(length()) && measuredText_ == text_) {
         float best = INFINITY;
-        for (size_t i = 0; i < boundaries_.size(); ++i) {
-            float d = std::fabs(originX_ + boundaries_[i] - e.position.x);
+        for (int i = 0; i <= length(); ++i) {
+            float d = std::fabs(originX_ + caretOffset(i) - e.position.x);
             if (d < best) {
                 best = d;
-                at = static_cast<int>(i);
+                at = i;
             }
         }
     }
@@ -198,25 +200,35 @@ Rect InputField::textArea() const {
             std::max(0.0f, r.height - 2 * paddingY)};
 }
 
+float InputField::caretOffset(int position) const {
+    if (spans_.empty()) return 0;
+    if (position < static_cast<int>(spans_.size())) return spans_[static_cast<size_t>(std::max(0, position))].leading();
+    return spans_.back().trailing();
+}
+
 void InputField::measure(DrawContext& ctx) {
+    const bool rtl = textStyle.rightToLeft || TextLayout::interfaceRightToLeft();
     if (measuredText_ == text_ && measuredSize_ == textStyle.fontSize && measuredBold_ == textStyle.bold &&
-        !boundaries_.empty())
+        measuredRightToLeft_ == rtl && spans_.size() == static_cast<size_t>(length()))
         return;
     TextStyle s = textStyle;
     s.wrap = false;
-    const size_t n = utf8::length(text_);
-    boundaries_.assign(n + 1, 0);
-    for (size_t i = 1; i <= n; ++i) boundaries_[i] = ctx.measureText(utf8::prefix(text_, i), 1e6f, s).x;
+    // The text is edited in reading order and shown shaped, so carets come from the shown spans.
+    spans_ = ctx.characterSpans(text_, s);
+    if (spans_.size() != static_cast<size_t>(length())) spans_.resize(static_cast<size_t>(length()));
+    total_ = text_.empty() ? 0 : ctx.measureText(text_, 1e6f, s).x;
+    for (auto& sp : spans_) total_ = std::max(total_, sp.right);
     measuredText_ = text_;
     measuredSize_ = textStyle.fontSize;
     measuredBold_ = textStyle.bold;
+    measuredRightToLeft_ = rtl;
 }
 
 void InputField::drawAfterChildren(DrawContext& ctx) {
     measure(ctx);
     Rect area = textArea();
-    float total = boundaries_.back();
-    float caretX = boundaries_[static_cast<size_t>(std::clamp(caret_, 0, length()))];
+    const float total = total_;
+    const float caretX = caretOffset(std::clamp(caret_, 0, length()));
     if (total <= area.width) {
         scrollX_ = 0;
         originX_ = area.x + (area.width - total) * horizontalFraction(textStyle.align);
@@ -233,9 +245,16 @@ void InputField::drawAfterChildren(DrawContext& ctx) {
 
     ctx.pushClip({area.x - 2, area.y, area.width + 4, area.height});
     if (focused && hasSelection()) {
-        float a = boundaries_[static_cast<size_t>(selectionStart())];
-        float b = boundaries_[static_cast<size_t>(selectionEnd())];
-        ctx.fillRect({originX_ + a, lineY, b - a, lineH}, selectionColor);
+        // Mixed directions can split a selection into pieces on screen: one rectangle per piece.
+        std::vector<std::pair<float, float>> pieces;
+        for (int k = selectionStart(); k < selectionEnd() && k < static_cast<int>(spans_.size()); ++k)
+            pieces.push_back({spans_[static_cast<size_t>(k)].left, spans_[static_cast<size_t>(k)].right});
+        std::sort(pieces.begin(), pieces.end());
+        for (std::size_t i = 0; i < pieces.size();) {
+            float a = pieces[i].first, b = pieces[i].second;
+            for (++i; i < pieces.size() && pieces[i].first <= b + 0.5f; ++i) b = std::max(b, pieces[i].second);
+            ctx.fillRect({originX_ + a, lineY, b - a, lineH}, selectionColor);
+        }
     }
     if (!text_.empty()) {
         TextStyle s = textStyle;

@@ -80,11 +80,16 @@ private:
     float repeatTimer_ = 0;
     bool gainedByPress_ = false;
 
-    // From the last draw: x of each character boundary, and where the text started.
-    std::vector<float> boundaries_;
+    // x of the caret at each reading position (0..length), from where the text starts.
+    float caretOffset(int position) const;
+
+    // From the last draw: where each character is shown, and where the text started.
+    std::vector<CharSpan> spans_;
+    float total_ = 0;
     std::string measuredText_;
     float measuredSize_ = 0;
     bool measuredBold_ = false;
+    bool measuredRightToLeft_ = false;
     float originX_ = 0;
     float scrollX_ = 0;
 };

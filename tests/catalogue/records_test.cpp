@@ -1,7 +1,6 @@
 #include "catalogue_fixture.h"
 
 #include "catalogue/ring_logo_hooks.h"
-#include "platform/text/arabic_shaping.h"
 
 using Strings = std::vector<std::string>;
 
@@ -41,10 +40,10 @@ TEST_F(RecordsTest, TeamNamesByLanguageAndStoredChange) {
     EXPECT_EQ(team(1)->getName(true), "Riverton");
     selectLanguage("ar");
     EXPECT_EQ(team(1)->getName(false), "نادي 7");
-    EXPECT_EQ(team(1)->getName(true), pf::ArabicFixer::Fix("نادي 7"));
+    EXPECT_EQ(team(1)->getName(true), "نادي 7") << "display names stay as read; drawing shapes them";
     EXPECT_EQ(team(2)->getName(true), "Hillside 7");  // no Arabic name: the default one
 
-    // A stored name is shaped with Eastern digits in every language; leagues and cups keep Western.
+    // A stored name shows Eastern digits in every language; leagues and cups keep Western.
     store->teamNames[2] = "Hill 7";
     store->leagueNames[6] = "Liga 7";
     store->cupNames[1] = "Trophy 7";
@@ -72,7 +71,7 @@ TEST_F(RecordsTest, LeagueAndCupNamesHaveNoFallBack) {
         std::string league, emptyArabicLeague, cupName;
     } cases[] = {
         {"en", "Liga", "Crown", "Trophy"},
-        {"ar", pf::ArabicFixer::Fix("الدوري"), "", pf::ArabicFixer::Fix("كأس")},
+        {"ar", "الدوري", "", "كأس"},
         {"fr", "Liga", "Crown", ""},  // French name empty: shown empty
         {"es", "Liga", "Crown", "Copa"},
         {"pt", "Liga", "Crown", "Taça"},

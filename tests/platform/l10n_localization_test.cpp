@@ -1,5 +1,4 @@
 #include "platform/l10n/localization.h"
-#include "platform/text/arabic_shaping.h"
 
 #include "platform/log/log.h"
 
@@ -166,12 +165,16 @@ TEST_F(LocalizationTest, ScreenFilesMergeIntoTheLanguageTables) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(LocalizationTest, DisplayStringsAreShapedOrFallBack) {
+TEST_F(LocalizationTest, DisplayStringsReadAsWrittenOrFallBack) {
     write("ar", R"({"Menu": {"PLAY": "العب"}})");
+    EXPECT_FALSE(Localization::IsRightToLeft());
     Localization::SetSelectedLocale(locale("ar"));
-    EXPECT_EQ(Localization::GetDisplayString("Menu", "PLAY"), ArabicFixer::Fix("العب"));
-    EXPECT_NE(Localization::GetDisplayString("Menu", "PLAY"), "العب");
+    EXPECT_TRUE(Localization::IsRightToLeft());
+    // Reading order, no presentation forms: the text layout shapes it when drawn.
+    EXPECT_EQ(Localization::GetDisplayString("Menu", "PLAY"), "العب");
     EXPECT_EQ(Localization::GetDisplayString("Menu", "QUIT", "Quit"), "Quit");
+    Localization::SetSelectedLocale(locale("en"));
+    EXPECT_FALSE(Localization::IsRightToLeft());
 }
 
 TEST_F(LocalizationTest, ShippedTablesHaveTheSameKeys) {

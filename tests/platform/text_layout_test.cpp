@@ -6,7 +6,6 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/texture.h"
 #include "platform/render/world_renderers.h"
-#include "platform/text/arabic_shaping.h"
 #include "platform/text/font.h"
 #include "platform/text/text_layout.h"
 
@@ -84,72 +83,77 @@ TEST_F(TextLayoutTest, BreaksAWordLongerThanTheWidthByCharacters) {
     EXPECT_EQ(TextLayout::layout("abc", 1, style, 1)->lines.size(), 3u);
 }
 
-TEST_F(TextLayoutTest, RightToLeftFillsLinesFromTheEndOfTheVisualString) {
+TEST_F(TextLayoutTest, RightToLeftWrapsTheReadingOrderAndShowsLatinWordsInTheirOwnOrder) {
     TextStyle style;
     style.fontSize = 20;
-    float twoWords = TextLayout::measure("bbb aaa", 0, style).x;
-    const std::string visual = "ccc bbb aaa";  // reads aaa, bbb, ccc
+    float twoWords = TextLayout::measure("aaa bbb", 0, style).x;
     style.rightToLeft = true;
-    EXPECT_EQ(lines(*TextLayout::layout(visual, twoWords + 1, style, 1)),
-              (std::vector<std::string>{"bbb aaa", "ccc"}));
-    style.rightToLeft = false;
-    EXPECT_EQ(lines(*TextLayout::layout(visual, twoWords + 1, style, 1)),
-              (std::vector<std::string>{"ccc bbb", "aaa"}));
-
-    // A long word keeps its reading start on the first line: its right end.
-    style.rightToLeft = true;
-    float w = TextLayout::measure("abcdef", 0, style).x;
-    auto parts = lines(*TextLayout::layout("abcdef", w * 0.6f, style, 1));
+    // Lines are cut in reading order; a Latin phrase in a right-to-left line keeps its order.
+    auto block = TextLayout::layout("aaa bbb ccc", twoWords + 1, style, 1);
+    EXPECT_EQ(lines(*block), (std::vector<std::string>{"aaa bbb", "ccc"}));
+    ASSERT_FALSE(block->lines[0].runs.empty());
+    EXPECT_EQ(block->lines[0].runs[0].utf8, "aaa bbb");
+    EXPECT_TRUE(block->lines[0].rightToLeft);
+    // An Arabic word too long for the line keeps its start on the first line.
+    float w = TextLayout::measure("مستعدون", 0, style).x;
+    auto parts = lines(*TextLayout::layout("مستعدون", w * 0.6f, style, 1));
     ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(parts[0].back(), 'f');
-    EXPECT_EQ(parts[1] + parts[0], "abcdef");
+    EXPECT_EQ(parts[0] + parts[1], "مستعدون");
 }
 
-TEST_F(TextLayoutTest, AnchorsPlaceLinesInTheBoxAndMirrorForRightToLeft) {
+TEST_F(TextLayoutTest, AnchorsPlaceLinesInTheBoxWhateverTheDirection) {
     TextStyle style;
     style.fontSize = 20;
-    auto block = TextLayout::layout("Hi", 0, style, 1);
-    const float lw = float(block->lines[0].width), bh = float(block->height);
     const Rect box{100, 200, 300, 100};
     struct Case {
+        const char* text;
         TextAlign align;
         bool rtl;
-        float x, y;
+        float x;  // in line widths from the box's left edge: -1 right-aligned, -0.5 centred
+        bool top;
     };
+    // Alignment is physical: a right-to-left text asked to sit right sits right (the team
+    // picker's names next to their logos).
     const Case cases[] = {
-        {TextAlign::UpperLeft, false, 100, 200},
-        {TextAlign::UpperRight, false, 400 - lw, 200},
-        {TextAlign::MiddleCenter, false, 250 - lw / 2, 250 - bh / 2},
-        {TextAlign::LowerLeft, false, 100, 300 - bh},
-        {TextAlign::UpperLeft, true, 400 - lw, 200},
-        {TextAlign::LowerRight, true, 100, 300 - bh},
-        {TextAlign::MiddleCenter, true, 250 - lw / 2, 250 - bh / 2},
+        {"Hi", TextAlign::UpperLeft, false, 0, true},
+        {"Hi", TextAlign::UpperRight, false, -1, true},
+        {"Hi", TextAlign::MiddleCenter, false, -0.5f, false},
+        {"مرحبا", TextAlign::MiddleRight, true, -1, false},
+        {"مرحبا", TextAlign::UpperLeft, true, 0, true},
+        {"مرحبا", TextAlign::MiddleCenter, true, -0.5f, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << int(c.align) << (c.rtl ? " rtl" : ""));
-        Vector2 o = TextLayout::lineOrigin(*block, 0, box, c.align, c.rtl);
-        EXPECT_NEAR(o.x, c.x, 0.51f);
-        EXPECT_NEAR(o.y, c.y, 0.51f);
+        SCOPED_TRACE(::testing::Message() << c.text << " " << int(c.align));
+        style.rightToLeft = c.rtl;
+        auto block = TextLayout::layout(c.text, 0, style, 1);
+        const float lw = float(block->lines[0].width), bh = float(block->height);
+        Vector2 o = TextLayout::lineOrigin(*block, 0, box, c.align);
+        float expectX = c.x == 0 ? 100 : c.x == -1 ? 400 - lw : 250 - lw / 2;
+        EXPECT_NEAR(o.x, expectX, 0.51f);
+        EXPECT_NEAR(o.y, c.top ? 200 : 250 - bh / 2, 0.51f);
     }
 }
 
-TEST_F(TextLayoutTest, ArabicLettersUseTheArabicFaceAndLatinTheLatinOne) {
+TEST_F(TextLayoutTest, DigitsTakeTheFaceOfTheLettersAroundThem) {
     TextStyle style;
-    const std::string mixed = ArabicFixer::Fix("الهدف 2 Goal");
-    auto block = TextLayout::layout(mixed, 0, style, 1);
-    ASSERT_EQ(block->lines.size(), 1u);
-    bool arabic = false, latin = false;
-    for (auto& r : block->lines[0].runs) {
-        bool hasLetter = r.utf8.find("Goal") != std::string::npos;
-        if (hasLetter) {
-            EXPECT_EQ(r.face, FontFace::Latin);
-        }
-        arabic |= r.face == FontFace::Arabic;
-        latin |= r.face == FontFace::Latin;
+    style.wrap = false;
+    auto faceOf = [&](const std::string& text, const std::string& digit) {
+        for (auto& r : TextLayout::layout(text, 0, style, 1)->lines[0].runs)
+            if (r.utf8.find(digit) != std::string::npos) return r.face;
+        ADD_FAILURE() << digit << " not found in " << text;
+        return FontFace::Latin;
+    };
+    // The same "1" once alone with Arabic and once before more of it: one face.
+    EXPECT_EQ(faceOf("اللاعب 1", "1"), FontFace::Arabic);
+    EXPECT_EQ(faceOf("اللاعب 1: اختر فريقًا", "1"), FontFace::Arabic);
+    EXPECT_EQ(faceOf("1 اللاعب", "1"), FontFace::Arabic) << "no letter before: the one after decides";
+    EXPECT_EQ(faceOf("Player 1", "1"), FontFace::Latin);
+    EXPECT_EQ(faceOf("2-1", "2"), FontFace::Latin);
+    for (auto& r : TextLayout::layout("الهدف 2 Goal", 0, style, 1)->lines[0].runs) {
         EXPECT_GT(r.width, 0);
+        if (r.utf8.find("Goal") != std::string::npos) EXPECT_EQ(r.face, FontFace::Latin);
+        if (r.utf8.find("الهدف") != std::string::npos) EXPECT_EQ(r.face, FontFace::Arabic);
     }
-    EXPECT_TRUE(arabic && latin);
-    EXPECT_EQ(block->lines[0].runs.size(), 2u) << "digits and spaces don't split runs";
 }
 
 TEST_F(TextLayoutTest, PixelSizeFollowsTheOutputScaleWhileCanvasSizesStay) {
@@ -195,13 +199,14 @@ protected:
 };
 
 TEST_F(TextRenderTest, LatinAndArabicTextLightTheirBoxesInTheirColour) {
-    const std::string arabic = ArabicFixer::Fix("مرحبا بالعالم");
+    const std::string arabic = "مرحبا بالعالم";
     Renderer::setInterfacePass([&](DrawContext& ctx) {
         TextStyle s;
         s.color = Color::red();
         s.align = TextAlign::UpperLeft;
         ctx.text("Hello world", {100, 100, 400, 50}, s);
         s.rightToLeft = true;
+        s.align = TextAlign::UpperRight;
         ctx.text(arabic, {100, 300, 400, 80}, s);
     });
     OffscreenTarget target(1280, 720);
@@ -210,7 +215,7 @@ TEST_F(TextRenderTest, LatinAndArabicTextLightTheirBoxesInTheirColour) {
     EXPECT_GT(litPixels(*t, {100, 100, 400, 50}, true), 300);
     EXPECT_GT(litPixels(*t, {100, 300, 400, 80}, true), 300);
     EXPECT_EQ(litPixels(*t, {100, 160, 400, 120}, false), 0) << "nothing between the boxes";
-    // Right-to-left anchors at the right edge: the left part of the Arabic box stays dark.
+    // Anchored at the right edge: the left part of the Arabic box stays dark.
     EXPECT_EQ(litPixels(*t, {100, 300, 100, 80}, false), 0);
     EXPECT_EQ(target.renderer()->context().textCache().size(), 2u);
 }
