@@ -3,7 +3,6 @@
 #include "menus/language_manager.h"
 #include "platform/l10n/localization.h"
 #include "platform/prefs/player_prefs.h"
-#include "platform/text/arabic_shaping.h"
 #include "platform/text/text_layout.h"
 #include "platform/ui/rect_transform.h"
 
@@ -135,21 +134,14 @@ void setFitted(Text& text, const std::string& value, float size, float minScale)
     text.fontSize = std::max(size * minScale, size * room / width);
     width = TextLayout::measure(value, 0, text.style()).x;
     if (width <= room) return;
-    // Still too long: drop whole characters from the reading end and mark the cut. Shaped
-    // right-to-left text is in visual order, so its reading end is at the front.
-    const bool fromFront = rtl() && containsArabic(value);
+    // Still too long: drop whole characters from the reading end (text is kept in reading
+    // order, so that is the back in either direction) and mark the cut.
     const std::string ellipsis = "\u2026";
     std::string cut = value;
-    auto shown = [&] { return fromFront ? ellipsis + cut : cut + ellipsis; };
+    auto shown = [&] { return cut + ellipsis; };
     while (!cut.empty() && TextLayout::measure(shown(), 0, text.style()).x > room) {
-        if (fromFront) {
-            std::size_t n = 1;
-            while (n < cut.size() && (static_cast<unsigned char>(cut[n]) & 0xC0) == 0x80) ++n;
-            cut.erase(0, n);
-        } else {
-            cut.pop_back();
-            while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
-        }
+        cut.pop_back();
+        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
     }
     text.text = shown();
 }
