@@ -24,9 +24,9 @@ Rect place(Rect r, float parentWidth) {
     return r;
 }
 
-// Texts made by label() read right to left in Arabic, and the renderer mirrors their alignment.
-TextAlign start() { return TextAlign::MiddleLeft; }
-TextAlign end() { return TextAlign::MiddleRight; }
+// Alignment is physical in the renderer, so the reading start is the right edge in Arabic.
+TextAlign start() { return rtl() ? TextAlign::MiddleRight : TextAlign::MiddleLeft; }
+TextAlign end() { return rtl() ? TextAlign::MiddleLeft : TextAlign::MiddleRight; }
 
 std::string tr(std::string_view key) { return Localization::GetDisplayString("Competitions", key, key); }
 std::string trLanguage(std::string_view key) { return Localization::GetDisplayString("Language", key, key); }

@@ -26,7 +26,7 @@ bool applyStoredLanguage();
 bool rtl();
 // `r` placed inside a parent `parentWidth` wide, mirrored when the layout reads right to left.
 pf::Rect place(pf::Rect r, float parentWidth);
-// The reading start and end of a label(): the renderer mirrors them for right-to-left texts.
+// The reading start and end of a label(): right and left when the layout reads right to left.
 pf::TextAlign start();
 pf::TextAlign end();
 
