@@ -156,6 +156,27 @@ TEST_F(TextLayoutTest, DigitsTakeTheFaceOfTheLettersAroundThem) {
     }
 }
 
+// Input fields edit the reading order and place the caret on the shown text.
+TEST_F(TextLayoutTest, CharacterSpansFollowTheShownOrder) {
+    TextStyle style;
+    style.fontSize = 24;
+    style.wrap = false;
+    style.rightToLeft = true;
+    auto block = TextLayout::layout("هدف ok", 0, style, 1);
+    const TextLine& line = block->lines[0];
+    auto spans = TextLayout::characterSpans(*block, line);
+    ASSERT_EQ(spans.size(), 6u);
+    // The Arabic word starts at the right edge and reads leftwards; "ok" sits left of it.
+    EXPECT_NEAR(spans[0].leading(), line.width, 1.0f);
+    EXPECT_TRUE(spans[0].rightToLeft);
+    EXPECT_LT(spans[2].left, spans[1].left);
+    EXPECT_LT(spans[1].left, spans[0].left);
+    EXPECT_FALSE(spans[4].rightToLeft);
+    EXPECT_LT(spans[4].right, spans[2].left + 1);
+    EXPECT_LT(spans[4].left, spans[5].left);
+    for (auto& sp : spans) EXPECT_LE(sp.left, sp.right);
+}
+
 TEST_F(TextLayoutTest, PixelSizeFollowsTheOutputScaleWhileCanvasSizesStay) {
     TextStyle style;
     style.fontSize = 28;
