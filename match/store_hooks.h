@@ -4,7 +4,9 @@
 // the store and the competitions, so the match library needs neither.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "competitions/user_profile.h"
@@ -13,6 +15,11 @@
 #include "platform/prefs/player_prefs.h"
 #include "store/coin_manager.h"
 #include "store/reward_manager.h"
+#include "catalogue/ring_logo_hooks.h"
+#include "match/content/match_content.h"
+#include "store/ring_controller.h"
+#include "store/stadiums_manager.h"
+#include "store/store_state.h"
 
 inline nlohmann::json walletState() {
     nlohmann::json last = nullptr;
@@ -43,7 +50,61 @@ inline nlohmann::json profileState() {
               {"gamePlayed", p.getTotalSinglePlayerGamesPlayed()}}}};
 }
 
+// "#rrggbb" or "#rrggbbaa"; anything else keeps `fallback`.
+inline pf::Color lookColor(const nlohmann::json& look, const char* field, pf::Color fallback) {
+    if (!look.contains(field) || !look[field].is_string()) return fallback;
+    const std::string s = look[field].get<std::string>();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return fallback;
+    try {
+        unsigned long v = std::stoul(s.substr(1), nullptr, 16);
+        if (s.size() == 7) v = (v << 8) | 0xff;
+        return pf::Color::FromBytes(int(v >> 24 & 0xff), int(v >> 16 & 0xff), int(v >> 8 & 0xff), int(v & 0xff));
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+inline match_content::StadiumStyle stadiumStyle(const Stadium& stadium) {
+    match_content::StadiumStyle style;
+    const auto& look = stadium.look;
+    style.key = stadium.shortName;
+    style.backdrop = lookColor(look, "backdrop", style.backdrop);
+    style.stepLight = lookColor(look, "stepLight", style.stepLight);
+    style.stepDark = lookColor(look, "stepDark", style.stepDark);
+    style.stepLip = lookColor(look, "stepLip", style.stepLip);
+    style.seat = lookColor(look, "seat", style.seat);
+    style.homeShirt = lookColor(look, "homeShirt", style.homeShirt);
+    style.awayShirt = lookColor(look, "awayShirt", style.awayShirt);
+    style.floodlight = lookColor(look, "floodlight", style.floodlight);
+    style.firstBoard = std::max(0, look.value("firstBoard", 0));
+    style.seed = look.value("seed", 0u);
+    return style;
+}
+
+inline void connectStadiumsAndRings() {
+    // Only stadiums the player owns are placed; anything else keeps the scene's own.
+    MatchServices::placeStadium = [](const std::string& shortName) {
+        Stadium* s = StadiumsManager::instance().getStadiumByShortName(shortName);
+        if (!s || !s->isPurchased) return false;
+        match_content::buildStadium(stadiumStyle(*s));
+        return true;
+    };
+    MatchServices::findRing = [](const std::string& id) -> std::shared_ptr<Ring> {
+        auto r = RingController::Instance().getRingById(id);
+        return r && r->unlocked ? r : nullptr;
+    };
+    RingLogoHooks::ringId = [](const Ring& r) { return r.id; };
+    RingLogoHooks::applyDefaultRing = [](const std::shared_ptr<pf::Texture>& logo) {
+        return RingController::Instance().applyRing(logo);
+    };
+    RingLogoHooks::applyRing = [](const std::shared_ptr<pf::Texture>& logo, const Ring& r) {
+        return RingController::applyRing(logo, &r);
+    };
+    registerStoreState();
+}
+
 inline void connectStoreToMatch() {
+    connectStadiumsAndRings();
     MatchServices::addCoins = [](int n) { CoinManager::AddCoin(n); };
     // No rewarded advert is ever reported loaded until an ads service fills RewardManager::ads.
     MatchServices::isRewardLoaded = [] { return RewardManager::isRewardLoaded(); };

@@ -6,6 +6,7 @@
 // Draw order (SpriteRenderer/ShapeRenderer sortingLayer): the ground art uses negative layers
 // (backdrop -100 up to the goal posts -40), so units and ball on layer 0 and above draw over
 // it; the score board uses 100 and the banner 200.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +35,26 @@ inline constexpr int kHud = 100;
 inline constexpr int kBanner = 200;
 }  // namespace layers
 
+// What tells one stadium from another: the stands' concrete and seats, the crowd's colours, the
+// night behind the stands, the floodlights and which boards lead. `key` names the look; its
+// pictures are made once per run.
+struct StadiumStyle {
+    std::string key = "default";
+    pf::Color backdrop = pf::Color::FromBytes(18, 22, 28);
+    pf::Color stepLight = pf::Color::FromBytes(58, 63, 72), stepDark = pf::Color::FromBytes(50, 55, 64);
+    pf::Color stepLip = pf::Color::FromBytes(92, 98, 108);
+    pf::Color seat = pf::Color::FromBytes(36, 70, 120);
+    pf::Color homeShirt = pf::Color::FromBytes(52, 120, 220), awayShirt = pf::Color::FromBytes(218, 70, 64);
+    pf::Color floodlight = {1, 0.95f, 0.8f, 0.2f};
+    int firstBoard = 0;
+    uint32_t seed = 0;
+};
+
 // Stands with the crowd, advertising boards and both goal nets with their posts, under a root
-// object "Stadium" (returned). The nets lie behind the goal lines, kGoalDepth deep.
+// object "Stadium" (returned; "Stadium-KEY" for another look). The nets lie behind the goal
+// lines, kGoalDepth deep.
 pf::GameObject& buildStadium(pf::Transform* parent = nullptr);
+pf::GameObject& buildStadium(const StadiumStyle& style, pf::Transform* parent = nullptr);
 
 // The look's picture laid on the pitch rectangle (object "PitchSurface", returned), over a
 // strip of matching ground that reaches the boards. Without a picture only the ground is made.

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <future>
+#include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +21,12 @@ constexpr float kApronMinX = -16.45f, kApronMaxX = 16.45f, kApronMinY = -9.5f, k
 constexpr float kBoardDepth = 0.45f;
 constexpr float kStandPerUnit = 40;  // the crowd is background: half the crisp density is plenty
 
-const Color kHomeShirt = Color::FromBytes(52, 120, 220), kAwayShirt = Color::FromBytes(218, 70, 64);
-
 // A stand seen from above: tiers of seats running along its length, row 0 at the back.
 // `homeShare(u)` is the share of home shirts at u = 0..1 along the length.
-std::shared_ptr<pf::Texture> makeStand(float length, float depth, uint32_t seed, float homeAt0, float homeAt1) {
+std::shared_ptr<pf::Texture> makeStand(const StadiumStyle& style, float length, float depth, uint32_t seed, float homeAt0,
+                                       float homeAt1) {
+    const Color kHomeShirt = style.homeShirt, kAwayShirt = style.awayShirt;
+    seed += style.seed;
     int w = static_cast<int>(length * kStandPerUnit), h = static_cast<int>(depth * kStandPerUnit);
     auto tex = pf::Texture::Create(w, h);
     Painter p(*tex);
@@ -33,17 +36,17 @@ std::shared_ptr<pf::Texture> makeStand(float length, float depth, uint32_t seed,
     for (int k = 0; k < tiers; ++k) {
         float y1 = h - k * tier, y0 = y1 - tier;
         float shade = 1.0f - 0.07f * k;
-        Color step = scaleRgb(k % 2 ? Color::FromBytes(58, 63, 72) : Color::FromBytes(50, 55, 64), shade);
+        Color step = scaleRgb(k % 2 ? style.stepLight : style.stepDark, shade);
         p.fill({0, y0, static_cast<float>(w), y1}, [=](Vector2 q) { return std::max(y0 - q.y, q.y - y1); }, step, 1);
         // The lit front lip of each step.
         p.fill({0, y1 - 2, static_cast<float>(w), y1},
-               [=](Vector2 q) { return std::max(y1 - 1.6f - q.y, q.y - y1); }, scaleRgb(Color::FromBytes(92, 98, 108), shade), 1);
+               [=](Vector2 q) { return std::max(y1 - 1.6f - q.y, q.y - y1); }, scaleRgb(style.stepLip, shade), 1);
     }
     const Color others[] = {Color::FromBytes(232, 232, 228), Color::FromBytes(242, 201, 76), Color::FromBytes(40, 42, 46),
                             Color::FromBytes(120, 124, 130), Color::FromBytes(60, 160, 96)};
     const Color hair[] = {Color::FromBytes(40, 28, 20), Color::FromBytes(22, 18, 16), Color::FromBytes(120, 84, 44),
                           Color::FromBytes(196, 160, 100), Color::FromBytes(150, 150, 150)};
-    const Color seatColour = Color::FromBytes(36, 70, 120);
+    const Color seatColour = style.seat;
     for (int k = 0; k < tiers; ++k) {
         float cy = h - (k + 0.5f) * tier;
         float shade = 0.8f - 0.05f * k;
@@ -181,15 +184,21 @@ struct StadiumArt {
     std::shared_ptr<pf::Texture> standTop, standBottom, standLeft, standRight, net, glow;
 };
 
-const StadiumArt& stadiumArt() {
-    static StadiumArt art = [] {
+const StadiumArt& stadiumArt(const StadiumStyle& style) {
+    // One set of pictures per look, made on first use and kept for later matches.
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<StadiumArt>> made;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& slot = made[style.key];
+    if (slot) return *slot;
+    slot = std::make_unique<StadiumArt>([&style] {
         StadiumArt a;
         // Independent pictures without lettering: painted side by side.
-        auto top = std::async(std::launch::async, [] { return makeStand(39.0f, 3.15f, 101, 0.85f, 0.15f); });
+        auto top = std::async(std::launch::async, [&style] { return makeStand(style, 39.0f, 3.15f, 101, 0.85f, 0.15f); });
         // Turned half round, so u runs right to left.
-        auto bottom = std::async(std::launch::async, [] { return makeStand(39.0f, 2.0f, 202, 0.15f, 0.85f); });
-        auto left = std::async(std::launch::async, [] { return makeStand(18.0f, 2.6f, 303, 0.9f, 0.9f); });
-        auto right = std::async(std::launch::async, [] { return makeStand(18.0f, 2.6f, 404, 0.1f, 0.1f); });
+        auto bottom = std::async(std::launch::async, [&style] { return makeStand(style, 39.0f, 2.0f, 202, 0.15f, 0.85f); });
+        auto left = std::async(std::launch::async, [&style] { return makeStand(style, 18.0f, 2.6f, 303, 0.9f, 0.9f); });
+        auto right = std::async(std::launch::async, [&style] { return makeStand(style, 18.0f, 2.6f, 404, 0.1f, 0.1f); });
         a.net = makeNet();
         a.glow = makeGlow();
         a.standTop = top.get();
@@ -197,21 +206,23 @@ const StadiumArt& stadiumArt() {
         a.standLeft = left.get();
         a.standRight = right.get();
         return a;
-    }();
-    return art;
+    }());
+    return *slot;
 }
 
 void turn(pf::SpriteRenderer& s, float degrees) { s.transform().setLocalEulerAngles({0, 0, degrees}); }
 
 }  // namespace
 
-pf::GameObject& buildStadium(pf::Transform* parent) {
-    const StadiumArt& art = stadiumArt();
-    pf::GameObject& root = pf::GameObject::Create("Stadium", parent);
+pf::GameObject& buildStadium(pf::Transform* parent) { return buildStadium(StadiumStyle{}, parent); }
+
+pf::GameObject& buildStadium(const StadiumStyle& style, pf::Transform* parent) {
+    const StadiumArt& art = stadiumArt(style);
+    pf::GameObject& root = pf::GameObject::Create(style.key == "default" ? "Stadium" : "Stadium-" + style.key, parent);
     pf::Transform* t = &root.transform();
     const float z = 0.4f;  // behind the pitch surface
 
-    addSprite("Backdrop", t, {0, 0.2f, z}, whiteTexture(), {44, 26}, layers::kBackdrop, 0, Color::FromBytes(18, 22, 28));
+    addSprite("Backdrop", t, {0, 0.2f, z}, whiteTexture(), {44, 26}, layers::kBackdrop, 0, style.backdrop);
 
     // Stands: each texture has its back at the top, so each is turned to face the pitch.
     float standGap = 0.08f;
@@ -229,7 +240,7 @@ pf::GameObject& buildStadium(pf::Transform* parent) {
     for (int sx : {-1, 1})
         for (int sy : {-1, 1}) {
             Vector2 at{sx * 18.3f, sy > 0 ? 9.9f : -10.2f};
-            addSprite("FloodGlow", t, {at.x, at.y, z}, art.glow, {7, 7}, layers::kStands, 5, {1, 0.95f, 0.8f, 0.2f});
+            addSprite("FloodGlow", t, {at.x, at.y, z}, art.glow, {7, 7}, layers::kStands, 5, style.floodlight);
         }
 
     // Boards: along both touch lines and behind both goals.
@@ -238,7 +249,7 @@ pf::GameObject& buildStadium(pf::Transform* parent) {
     auto boardRow = [&](float y, float rotation, const char* name) {
         for (int i = 0; i < 8; ++i, ++k) {
             float x = -kBoardLength * 4 + kBoardLength * (i + 0.5f);
-            auto& s = addSprite(name, t, {x, y, z}, panels[k % kSponsorCount], {kBoardLength, kBoardDepth}, layers::kBoards);
+            auto& s = addSprite(name, t, {x, y, z}, panels[(k + style.firstBoard) % kSponsorCount], {kBoardLength, kBoardDepth}, layers::kBoards);
             turn(s, rotation);
         }
     };
@@ -249,7 +260,7 @@ pf::GameObject& buildStadium(pf::Transform* parent) {
         for (int i = 0; i < 4; ++i, ++k) {
             float y = kApronMinY + sideLength * (i + 0.5f);
             auto& s = addSprite(side < 0 ? "BoardLeft" : "BoardRight", t, {side * (kApronMaxX + kBoardDepth * 0.5f), y, z},
-                                panels[k % kSponsorCount], {sideLength, kBoardDepth}, layers::kBoards);
+                                panels[(k + style.firstBoard) % kSponsorCount], {sideLength, kBoardDepth}, layers::kBoards);
             turn(s, side < 0 ? 90 : -90);
         }
     // Shadow the boards cast onto the ground.
