@@ -114,7 +114,13 @@ std::shared_ptr<pf::Texture> RingController::applyRing(const std::shared_ptr<pf:
         auto frame = TextureUtil::ResizeTexture(ring->texture, kMergedLarge, kMergedLarge);
         merged = mergeTexture(logo, frame);
     } else {
-        merged = mergeTexture(texture, ring->texture_small);
+        // A logo smaller than the frame is scaled up to it first; read past its edge it would
+        // sit in a corner of the ring.
+        auto logo = texture;
+        const auto& frame = ring->texture_small;
+        if (frame && (logo->width() < frame->width() || logo->height() < frame->width()))
+            logo = TextureUtil::ResizeTexture(texture, frame->width(), frame->width());
+        merged = mergeTexture(logo, frame);
     }
     return merged ? merged : texture;
 }

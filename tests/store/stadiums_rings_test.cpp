@@ -135,6 +135,12 @@ TEST_F(CatalogueTest, ApplyRingSizesAndFallbacks) {
     auto big = filled(800, {1, 0, 0, 1}), small = filled(200, {1, 0, 0, 1});
     EXPECT_EQ(RingController::applyRing(big, gold.get())->width(), 200);
     EXPECT_EQ(RingController::applyRing(small, gold.get())->width(), 200);
+    // A smaller logo fills the ring instead of sitting in its corner.
+    auto tiny = filled(128, {1, 0, 0, 1});
+    auto framed = RingController::applyRing(tiny, gold.get());
+    EXPECT_EQ(framed->width(), 200);
+    EXPECT_EQ(framed->GetPixel(160, 100).r, 1);
+    EXPECT_EQ(framed->GetPixel(160, 100).g, 0);
     EXPECT_EQ(RingController::applyRing(small, nullptr), small);
     Ring bare;  // no pictures: the plain logo is kept
     EXPECT_EQ(RingController::applyRing(small, &bare), small);
