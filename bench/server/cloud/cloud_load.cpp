@@ -10,7 +10,7 @@
 #include <httplib.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -75,16 +76,22 @@ public:
         full.insert(full.end(), args.begin(), args.end());
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<char*> argv;
         for (auto& a : full) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("cannot start " + args[0]);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("cannot start " + args[0]);
+        if (pid_ == 0) {
+            // A generator stopped by a signal (a timeout, a closed pipe) takes its server with it.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+            dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            execve(argv[0], argv.data(), environ);
+            _exit(127);
+        }
         ::close(out[1]);
         out_ = fdopen(out[0], "r");
     }
@@ -273,17 +280,20 @@ int main(int argc, char** argv) {
     accounts.resize(n);
     accounts.erase(std::remove_if(accounts.begin(), accounts.end(), [](const Account& a) { return a.token.empty(); }),
                    accounts.end());
-    // Documents for the accounts the later phases use (written in parallel, not reported).
+    // Documents for the accounts the later phases use, written in parallel; reported so a stall shows.
     const long used = std::min<long>(static_cast<long>(accounts.size()), 5000);
     if (used == 0) {
         std::fprintf(stderr, "no account was made\n");
         return 1;
     }
-    runPhase(o, port, server.pid(), [&](httplib::Client& c, long i) {
+    // Names are unique across runs too, as a PostgreSQL database outlives the generator.
+    char runTag[16];
+    std::snprintf(runTag, sizeof runTag, "%08x", std::random_device{}());
+    report("write documents", runPhase(o, port, server.pid(), [&](httplib::Client& c, long i) {
         auto r = c.Put("/v1/users/me", {{"Authorization", "Bearer " + accounts[i].token}},
-                       json({{"name", "load_" + std::to_string(i)}, {"country", "FR"}}).dump(), "application/json");
+                       json({{"name", "load_" + std::string(runTag) + "_" + std::to_string(i)}, {"country", "FR"}}).dump(), "application/json");
         return r && r->status == 200;
-    }, used, 120);
+    }, used, 120));
     auto auth = [&](long i) { return httplib::Headers{{"Authorization", "Bearer " + accounts[i % used].token}}; };
     report("login (GET users/me)", runPhase(o, port, server.pid(), [&](httplib::Client& c, long i) {
                auto r = c.Get("/v1/users/me", auth(i));
