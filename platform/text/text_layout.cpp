@@ -58,6 +58,48 @@ TTF_Font* preparedFont(FontFace face, bool bold, int px, bool rtl, const char* s
     return f;
 }
 
+// Widths of shaped pieces, shared by every layout: labels repeat the same words and phrases
+// ("Player", a team name), and shaping is most of what a cold layout costs. A width depends only
+// on the face, size, direction, script and text, so a hit is exactly what shaping would give.
+struct MeasureKey {
+    std::string utf8;
+    int px;
+    FontFace face;
+    bool bold;
+    bool rtl;
+    std::string_view script;
+    bool operator==(const MeasureKey&) const = default;
+};
+struct MeasureKeyHash {
+    std::size_t operator()(const MeasureKey& k) const {
+        std::size_t h = std::hash<std::string>()(k.utf8);
+        auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(static_cast<std::size_t>(k.px));
+        mix(static_cast<std::size_t>(k.face) * 4u + k.bold * 2u + k.rtl);
+        mix(std::hash<std::string_view>()(k.script));
+        return h;
+    }
+};
+
+LruCache<MeasureKey, int, MeasureKeyHash>& measures() {
+    static LruCache<MeasureKey, int, MeasureKeyHash> c(8192, 1u << 20);
+    return c;
+}
+
+int measuredWidth(FontFace face, bool bold, int px, bool rtl, const char* script, std::string utf8) {
+    MeasureKey key{std::move(utf8), px, face, bold, rtl, script};
+    if (int* hit = measures().find(key)) return *hit;
+    TTF_Font* f = preparedFont(face, bold, px, rtl, script);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, key.utf8.c_str(), &w, &h) != 0) w = 0;
+    // Only a real measurement is kept, so fonts that fail to open now are asked again later.
+    if (f) {
+        std::size_t cost = key.utf8.size() + 48;
+        measures().put(std::move(key), w, cost);
+    }
+    return w;
+}
+
 struct Metrics {
     bool fonts = false;
     int ascent = 0;
@@ -226,9 +268,8 @@ private:
         auto key = std::tuple{a, b, rtl};
         if (auto it = widths_.find(key); it != widths_.end()) return it->second;
         const FontFace face = faces_[a];
-        TTF_Font* f = preparedFont(face, bold_, px_, rtl, scriptOf(face, std::u32string_view(cps_).substr(a, b - a)));
-        int w = 0, h = 0;
-        if (!f || TTF_SizeUTF8(f, slice(a, b).c_str(), &w, &h) != 0) w = 0;
+        const int w = measuredWidth(face, bold_, px_, rtl, scriptOf(face, std::u32string_view(cps_).substr(a, b - a)),
+                                    slice(a, b));
         widths_.emplace(key, w);
         return w;
     }
@@ -476,6 +517,9 @@ SDL_Surface* TextLayout::renderLine(const TextBlock& block, const TextLine& line
 }
 
 std::size_t TextLayout::cachedLayouts() { return cache().size(); }
-void TextLayout::clearCache() { cache().clear(); }
+void TextLayout::clearCache() {
+    cache().clear();
+    measures().clear();
+}
 
 }  // namespace pf
