@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <unordered_map>
 
 #include "platform/camera/screen.h"
 #include "platform/l10n/localization.h"
@@ -25,6 +26,18 @@ bool isArabicScript(char32_t c) {
 }
 
 bool isLetter(FriBidiCharType t) { return t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL; }
+
+// Types that cannot raise a level in a paragraph whose direction is found from its text.
+bool isPlainLeftToRight(FriBidiCharType t) {
+    switch (t) {
+        case FRIBIDI_TYPE_LTR: case FRIBIDI_TYPE_EN: case FRIBIDI_TYPE_ES: case FRIBIDI_TYPE_ET:
+        case FRIBIDI_TYPE_CS: case FRIBIDI_TYPE_NSM: case FRIBIDI_TYPE_BN: case FRIBIDI_TYPE_WS:
+        case FRIBIDI_TYPE_ON: case FRIBIDI_TYPE_SS:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Marks that sit on the previous character (and joiners): a line never breaks before one and
 // it is shaped in its base letter's run.
@@ -81,21 +94,26 @@ struct MeasureKeyHash {
     }
 };
 
-LruCache<MeasureKey, int, MeasureKeyHash>& measures() {
-    static LruCache<MeasureKey, int, MeasureKeyHash> c(8192, 1u << 20);
-    return c;
+// Bounded by starting afresh when full: a hit saves a shaping call, so a plain map beats the
+// bookkeeping of least-recently-used order here.
+constexpr std::size_t kMaxMeasures = 8192;
+
+std::unordered_map<MeasureKey, int, MeasureKeyHash>& measures() {
+    static std::unordered_map<MeasureKey, int, MeasureKeyHash> m;
+    return m;
 }
 
 int measuredWidth(FontFace face, bool bold, int px, bool rtl, const char* script, std::string utf8) {
     MeasureKey key{std::move(utf8), px, face, bold, rtl, script};
-    if (int* hit = measures().find(key)) return *hit;
+    auto& cached = measures();
+    if (auto it = cached.find(key); it != cached.end()) return it->second;
     TTF_Font* f = preparedFont(face, bold, px, rtl, script);
     int w = 0, h = 0;
     if (!f || TTF_SizeUTF8(f, key.utf8.c_str(), &w, &h) != 0) w = 0;
     // Only a real measurement is kept, so fonts that fail to open now are asked again later.
     if (f) {
-        std::size_t cost = key.utf8.size() + 48;
-        measures().put(std::move(key), w, cost);
+        if (cached.size() >= kMaxMeasures) cached.clear();
+        cached.emplace(std::move(key), w);
     }
     return w;
 }
@@ -155,6 +173,13 @@ public:
         // Numbers alone ("00 : 59", "2-1") read left to right even in a right-to-left interface.
         const bool hasLetter = std::any_of(types_.begin(), types_.end(), isLetter);
         FriBidiParType direction = rtlBase && hasLetter ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
+        // Nothing right-to-left, no embeddings: every level is 0, as the full algorithm would find.
+        if (direction == FRIBIDI_PAR_ON && std::all_of(types_.begin(), types_.end(), isPlainLeftToRight)) {
+            levels_.assign(cps_.size(), 0);
+            rtl_ = false;
+            if (fonts) assignFaces();
+            return;
+        }
         if (fribidi_get_par_embedding_levels_ex(types_.data(), brackets.data(), n, &direction, levels_.data()) == 0) {
             log::error("Text direction could not be worked out; showing it left to right");
             levels_.assign(cps_.size(), 0);
