@@ -167,9 +167,7 @@ public:
         std::vector<FriBidiChar> chars(cps_.begin(), cps_.end());
         for (auto& c : chars)
             if (c >= 0x0660 && c <= 0x0669) c = '0' + (c - 0x0660);
-        std::vector<FriBidiBracketType> brackets(cps_.size());
         fribidi_get_bidi_types(chars.data(), n, types_.data());
-        fribidi_get_bracket_types(chars.data(), n, types_.data(), brackets.data());
         // Numbers alone ("00 : 59", "2-1") read left to right even in a right-to-left interface.
         const bool hasLetter = std::any_of(types_.begin(), types_.end(), isLetter);
         FriBidiParType direction = rtlBase && hasLetter ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
@@ -180,6 +178,8 @@ public:
             if (fonts) assignFaces();
             return;
         }
+        std::vector<FriBidiBracketType> brackets(cps_.size());
+        fribidi_get_bracket_types(chars.data(), n, types_.data(), brackets.data());
         if (fribidi_get_par_embedding_levels_ex(types_.data(), brackets.data(), n, &direction, levels_.data()) == 0) {
             log::error("Text direction could not be worked out; showing it left to right");
             levels_.assign(cps_.size(), 0);
@@ -254,31 +254,29 @@ private:
     // it (else after it), so "1" in an Arabic phrase is drawn by the Arabic face.
     void assignFaces() {
         const int n = count();
-        std::vector<int> letterFace(cps_.size(), -1);
+        // Per position: the face of the letter there, then (backwards) of the nearest letter at or after it.
+        std::vector<signed char> letterFace(cps_.size(), -1), after(cps_.size(), -1);
         for (int k = 0; k < n; ++k) {
             if (!isLetter(types_[k]) || isMark(cps_[k])) continue;
             FontFace f = isArabicScript(cps_[k]) ? FontFace::Arabic : FontFace::Latin;
             if (!Fonts::provides(f, bold_, cps_[k]) && Fonts::provides(other(f), bold_, cps_[k])) f = other(f);
-            letterFace[k] = static_cast<int>(f);
-        }
-        std::vector<int> before(cps_.size(), -1), after(cps_.size(), -1);
-        for (int k = 0, last = -1; k < n; ++k) {
-            if (letterFace[k] >= 0) last = letterFace[k];
-            before[k] = last;
+            letterFace[k] = static_cast<signed char>(f);
         }
         for (int k = n - 1, last = -1; k >= 0; --k) {
             if (letterFace[k] >= 0) last = letterFace[k];
-            after[k] = last;
+            after[k] = static_cast<signed char>(last);
         }
+        int before = -1;  // the nearest letter's face before k
         for (int k = 0; k < n; ++k) {
             char32_t c = cps_[k];
             if (letterFace[k] >= 0) {
                 faces_[k] = static_cast<FontFace>(letterFace[k]);
+                before = letterFace[k];
                 continue;
             }
             FontFace f;
             if (isMark(c) && k > 0) f = faces_[k - 1];
-            else if (before[k] >= 0) f = static_cast<FontFace>(before[k]);
+            else if (before >= 0) f = static_cast<FontFace>(before);
             else if (after[k] >= 0) f = static_cast<FontFace>(after[k]);
             else f = isArabicScript(c) ? FontFace::Arabic : FontFace::Latin;
             if (!Fonts::provides(f, bold_, c) && Fonts::provides(other(f), bold_, c)) f = other(f);
