@@ -204,6 +204,10 @@ void Engine::runFrame(float unscaledDeltaTime) {
     finishFrame();
 }
 
+float Engine::fixedStepProgress() const {
+    return static_cast<float>(std::clamp(fixedAccumulator_ / Time::fixedDeltaTime(), 0.0, 1.0));
+}
+
 void Engine::finishFrame() {
     performDestroys();
     performSceneLoad();

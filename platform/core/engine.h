@@ -30,6 +30,9 @@ public:
     // One whole frame: input, fixed steps, Update, routines, LateUpdate, destroys and loads.
     void runFrame(float unscaledDeltaTime);
     uint64_t frameCount() const { return frame_; }
+    // How far scaled time has run past the last fixed step, as a fraction of a step (0..1):
+    // drawing uses it to place bodies between their last two physics poses.
+    float fixedStepProgress() const;
 
     void addSystem(EngineSystem* system, int order);
     void removeSystem(EngineSystem* system);

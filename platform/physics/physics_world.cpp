@@ -437,6 +437,51 @@ void PhysicsWorld::writeBack() {
     }
 }
 
+void PhysicsWorld::recordPoses(bool after) {
+    for (BodyRecord* rec : bodies_) {
+        if (!rec->rigidbody) continue;
+        const Transform& t = rec->owner->transform();
+        (after ? rec->posTo : rec->posFrom) = t.position();
+        (after ? rec->angleTo : rec->angleFrom) = t.eulerAngles().z;
+        rec->posed = after;
+    }
+}
+
+void PhysicsWorld::placeBetweenSteps(float progress, std::vector<PosesBetweenSteps::Saved>& saved) {
+    const float p = std::clamp(progress, 0.0f, 1.0f);
+    for (BodyRecord* rec : bodies_) {
+        if (!rec->rigidbody || !rec->posed) continue;
+        Transform& t = rec->owner->transform();
+        // Code that moved or turned the body since the step has the last word.
+        const Vector3 now = t.position();
+        const Vector3 euler = t.eulerAngles();
+        const bool slide = now.x == rec->posTo.x && now.y == rec->posTo.y &&
+                           (rec->posFrom.x != rec->posTo.x || rec->posFrom.y != rec->posTo.y);
+        const bool turn = euler.z == rec->angleTo && rec->angleFrom != rec->angleTo;
+        if (!slide && !turn) continue;
+        bool synced = rec->stamp == t.changeStamp();
+        for (const ColliderImpl* c : rec->colliders) synced = synced && c->stamp == c->collider.transform().changeStamp();
+        saved.push_back({&t, t.localPosition(), t.localEulerAngles(), rec, synced});
+        if (slide)
+            t.setPosition({rec->posFrom.x + (rec->posTo.x - rec->posFrom.x) * p,
+                           rec->posFrom.y + (rec->posTo.y - rec->posFrom.y) * p, now.z});
+        if (turn) {
+            const float gap = std::remainder(rec->angleTo - rec->angleFrom, 360.0f);
+            t.setEulerAngles({euler.x, euler.y, wrapDegrees(rec->angleFrom + gap * p)});
+        }
+    }
+}
+
+void PhysicsWorld::restorePoses(const std::vector<PosesBetweenSteps::Saved>& saved) {
+    for (const auto& s : saved) {
+        s.transform->setLocalPosition(s.localPosition);
+        s.transform->setLocalEulerAngles(s.localEuler);
+        if (!s.wasSynced) continue;
+        s.body->stamp = s.transform->changeStamp();
+        for (ColliderImpl* c : s.body->colliders) c->stamp = c->collider.transform().changeStamp();
+    }
+}
+
 void PhysicsWorld::collectCollisions() {
     collisions_.clear();
     points_.clear();
@@ -604,9 +649,11 @@ void PhysicsWorld::step(float dt) {
     }
     stepping_ = true;
     syncTransforms();
+    recordPoses(false);
     preSolveVelocity_.clear();
     world_.Step(dt, kVelocityIterations, kPositionIterations);
     writeBack();
+    recordPoses(true);
     collectCollisions();
     collectTriggers();
     dispatch();
@@ -736,5 +783,11 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector2 origin, Vector2 direction, f
 void Physics::Simulate(float dt) {
     if (auto* w = PhysicsWorld::existing()) w->step(dt);
 }
+
+PosesBetweenSteps::PosesBetweenSteps(float progress) {
+    if (auto* w = PhysicsWorld::existing()) w->placeBetweenSteps(progress, saved_);
+}
+
+PosesBetweenSteps::~PosesBetweenSteps() { PhysicsWorld::restorePoses(saved_); }
 
 }  // namespace pf

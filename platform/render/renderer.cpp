@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
 #include "platform/render/world_renderers.h"
 
 namespace pf {
@@ -61,6 +62,8 @@ void Renderer::render() {
         SDL_RenderFillRectF(renderer_, &r);
     }
 
+    // Bodies are drawn between their last two physics steps; the scope puts them back.
+    PosesBetweenSteps poses(Engine::get().fixedStepProgress());
     // Nothing spills into the letterbox bars.
     context_.pushClip(canvas);
     const std::size_t depth = context_.clipDepth();

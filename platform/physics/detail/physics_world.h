@@ -24,6 +24,10 @@ struct BodyRecord {
     Rigidbody* rigidbody = nullptr;  // null: the static body of a single collider
     std::vector<ColliderImpl*> colliders;
     uint32_t stamp = 0;  // transform change stamp at the last sync
+    // The transform's pose before and after the last step, for drawing in between.
+    bool posed = false;
+    Vector3 posFrom, posTo;
+    float angleFrom = 0, angleTo = 0;  // degrees about z
 };
 
 struct ColliderImpl {
@@ -85,6 +89,12 @@ public:
     void raycast(Vector2 origin, Vector2 direction, float maxDistance, bool includeTriggers, bool all,
                  std::vector<RaycastHit>& out);
 
+    // Transforms of moving bodies put between their last two step poses; `saved` gets what
+    // they held.
+    void placeBetweenSteps(float progress, std::vector<PosesBetweenSteps::Saved>& saved);
+    // Puts the saved values back; the bodies take no notice of the round trip.
+    static void restorePoses(const std::vector<PosesBetweenSteps::Saved>& saved);
+
     b2World& world() { return world_; }
     size_t bodyCount() const { return bodies_.size(); }
 
@@ -136,6 +146,7 @@ private:
     void unregisterBody(BodyRecord& rec);
     void teleportIfMoved(BodyRecord& rec);
     void writeBack();
+    void recordPoses(bool after);
     void collectCollisions();
     void collectTriggers();
     void dispatch();
