@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "match/aim_power_look.h"
 #include "match/ball_manager.h"
 #include "match/ball_trail.h"
 #include "match/bumper_controller.h"
@@ -274,6 +275,7 @@ void buildAimHelpers() {
     b.thickness = 0.025f;
     b.headWidth = 0.07f;
     body.SetActive(false);
+    buildAimPowerLook();
 }
 
 void buildSideControllers() {
