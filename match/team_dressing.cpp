@@ -2,8 +2,10 @@
 
 #include "catalogue/data_import_manager.h"
 #include "catalogue/team_object.h"
+#include "match/content/match_content.h"
 #include "match/global_game_manager.h"
 #include "match/opponent_ai.h"
+#include "match/pitch_builder.h"
 #include "match/player_ai.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -13,9 +15,9 @@ using namespace pf;
 
 namespace {
 
-// The logo fills the disc inside its white rim (disc radius 0.9).
-constexpr float kLogoSize = 1.62f;
-constexpr int kLogoOrder = 10;  // with the disc, under its rim
+// The unit's picture covers the whole disc, rim included.
+constexpr float kLogoSize = 2 * pitch::kUnitRadius;
+constexpr int kLogoOrder = 10;  // with the disc, over its ring
 
 std::shared_ptr<TeamObject> teamFor(int teamId) {
     auto& catalogue = DataImportManager::Instance();
@@ -25,11 +27,27 @@ std::shared_ptr<TeamObject> teamFor(int teamId) {
     return team;
 }
 
+match_content::TeamColours coloursOf(TeamObject& team) {
+    auto badge = team.getTeamIcon(false, nullptr);
+    return badge ? match_content::badgeColours(*badge) : match_content::TeamColours{Color::white(), Color::white()};
+}
+
+// Side A wears its own colours; side B changes when they would look alike.
+match_content::TeamColours sideColours(TeamObject& team, bool sideA) {
+    auto own = coloursOf(team);
+    if (sideA) return own;
+    GameObject* go = GameObject::FindWithTag("playerAI");
+    auto* ai = go ? go->GetComponent<PlayerAI>() : nullptr;
+    auto rival = ai ? DataImportManager::Instance().getTeamById(ai->getPlayerATeamId()) : nullptr;
+    return rival ? match_content::awayColours(own, coloursOf(*rival)) : own;
+}
+
 void dress(const std::vector<GameObject*>& units, int teamId, bool sideA) {
     auto team = teamFor(teamId);
     if (!team) return;
-    auto icon = team->getTeamIcon(sideA, sideA ? GlobalGameManager::ring.get() : nullptr);
-    if (!icon) return;
+    auto crest = team->getTeamIcon(sideA, sideA ? GlobalGameManager::ring.get() : nullptr);
+    if (!crest) return;
+    auto icon = match_content::unitDiscArt(crest, sideColours(*team, sideA));
     for (GameObject* unit : units) {
         Transform* existing = unit->transform().Find("Logo");
         GameObject& logo = existing ? existing->gameObject() : GameObject::Create("Logo", &unit->transform());
@@ -38,7 +56,9 @@ void dress(const std::vector<GameObject*>& units, int teamId, bool sideA) {
         sprite->texture = icon;
         sprite->size = {kLogoSize, kLogoSize};
         sprite->sortingOrder = kLogoOrder;
-        if (auto* disc = unit->GetComponent<ShapeRenderer>()) disc->color = Color::white();
+        // The picture is the disc now: its plain shape and rim would only draw underneath.
+        if (auto* disc = unit->GetComponent<ShapeRenderer>()) disc->setEnabled(false);
+        if (Transform* rim = unit->transform().Find("Rim")) rim->gameObject().SetActive(false);
     }
 }
 

@@ -113,4 +113,23 @@ inline constexpr pf::Color kBarColorB{1.0f, 0.45f, 0.25f, 1};
 // scale from 1 (full) to 0 (empty) and it shrinks towards the left.
 pf::GameObject& buildTimeBar(pf::Transform* parent, const HudBarSlot& slot, pf::Color color, const std::string& name = "TimeBar");
 
+// A team's colours as its badge shows them: the main one and the one beside it.
+struct TeamColours {
+    pf::Color primary, secondary;
+};
+// Read from the badge's opaque, vivid pixels (white, greys and black are its ink, not its
+// colours); a badge without colour gives a dark main colour and white.
+TeamColours badgeColours(const pf::Texture& badge);
+// True when the two would be hard to tell apart across the pitch.
+bool coloursClash(pf::Color a, pf::Color b);
+// The colours a side wears against a rival: its own, else swapped, else white (or dark) with
+// its colour as the band.
+TeamColours awayColours(const TeamColours& own, const TeamColours& rival);
+
+// A unit's look, kUnitDiscPixels square, drawn at the disc's diameter: a disc in the team's
+// main colour with a band of the other one and a light rim, the crest fitted inside the inner
+// circle whatever its shape. Supersampled; made once per crest and colours.
+inline constexpr int kUnitDiscPixels = 128;
+std::shared_ptr<pf::Texture> unitDiscArt(const std::shared_ptr<pf::Texture>& crest, const TeamColours& colours);
+
 }  // namespace match_content
