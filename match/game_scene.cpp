@@ -78,7 +78,8 @@ ShapeRenderer& plate(Transform& parent, const char* name, Vector3 local, Vector2
     return r;
 }
 
-const Color kPanelInk = Color(0.04f, 0.06f, 0.1f, 0.92f);
+// Opaque: the pitch showing through made the result rows hard to read.
+const Color kPanelInk = Color(0.04f, 0.06f, 0.1f, 1.0f);
 const Color kBlue = Color::FromBytes(38, 110, 220), kGrey = Color::FromBytes(70, 78, 96),
             kGreen = Color::FromBytes(40, 170, 100), kGold = Color::FromBytes(255, 196, 40);
 

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "match/content/content_util.h"
 #include "match/content/match_content.h"
 #include "match/content/paint.h"
+#include "platform/l10n/localization.h"
 #include "platform/render/texture.h"
 #include "platform/render/world_renderers.h"
 
@@ -166,7 +168,10 @@ std::shared_ptr<pf::Texture> makeBadge(const BadgeStyle& st, const LabelMasks& l
 constexpr int kBadgeLabelSize = 50;
 constexpr float kBadgeLabelWidth = 390;
 
-std::shared_ptr<pf::Texture> makeBanner() {
+// The words of the pictures, in the interface language, shaped for drawing.
+std::string words(const char* key, const char* english) { return pf::Localization::GetDisplayString("Match", key, english); }
+
+std::shared_ptr<pf::Texture> makeBanner(const std::string& text) {
     int w = static_cast<int>(kBannerWidth * kArtPerUnit), h = static_cast<int>(kBannerHeight * kArtPerUnit);
     auto tex = pf::Texture::Create(w, h);
     Painter p(*tex);
@@ -219,7 +224,7 @@ std::shared_ptr<pf::Texture> makeBanner() {
         p.polygon(starPoints(at + Vector2{0, 3}, 26, 0.45f), solid(withAlpha(Color::FromBytes(120, 50, 0), 0.8f)), 2);
         p.polygon(starPoints(at, 24, 0.45f), solid(Color::white()));
     }
-    LabelMasks word = Painter::labelMasks("GOAL!", static_cast<int>(halfH * 1.45f), 2 * halfW - 150, 9, {0, 7});
+    LabelMasks word = Painter::labelMasks(text, static_cast<int>(halfH * 1.45f), 2 * halfW - 150, 9, {0, 7});
     p.label(word, pc + Vector2{0, 2}, gradient({0, pc.y - halfH}, Color::white(), {0, pc.y + halfH}, Color::FromBytes(255, 244, 200)),
             Color::FromBytes(150, 24, 16), {0, 0, 0, 0.35f});
     tex->name = "goal-banner";
@@ -230,8 +235,12 @@ std::shared_ptr<pf::Texture> makeBanner() {
 }  // namespace
 
 pf::Prefab goalBannerPrefab() {
-    static std::shared_ptr<pf::Texture> tex = makeBanner();
-    return [](pf::Transform* parent) -> pf::GameObject& {
+    // One picture per wording, so a change of language between matches gets its own.
+    static std::map<std::string, std::shared_ptr<pf::Texture>> made;
+    const std::string text = words("GOAL_BANNER", "GOAL!");
+    auto& tex = made[text];
+    if (!tex) tex = makeBanner(text);
+    return [tex](pf::Transform* parent) -> pf::GameObject& {
         pf::GameObject& go = pf::GameObject::Create("GoalBanner", parent);
         auto& s = go.AddComponent<pf::SpriteRenderer>();
         s.texture = tex;
@@ -242,15 +251,21 @@ pf::Prefab goalBannerPrefab() {
 }
 
 std::vector<std::shared_ptr<pf::Texture>> makeStatusPictures() {
-    static std::vector<std::shared_ptr<pf::Texture>> all = [] {
+    const std::vector<std::string> texts = {words("YOU_WIN", "YOU WIN"), words("YOU_LOSE", "YOU LOSE"),
+                                            words("PLAYER_1_WINS", "PLAYER 1 WINS"),
+                                            words("PLAYER_2_WINS", "PLAYER 2 WINS"), words("DRAW", "DRAW")};
+    static std::map<std::vector<std::string>, std::vector<std::shared_ptr<pf::Texture>>> made;
+    auto& all = made[texts];
+    if (!all.empty()) return all;
+    all = [&texts] {
         const Color blue = Color::FromBytes(36, 92, 196), red = Color::FromBytes(186, 36, 44);
         std::vector<BadgeStyle> styles = {
-            {"YOU WIN", kGold0, kGold1, kGold2, blue, Color::FromBytes(210, 36, 52), Color::FromBytes(110, 14, 24), true},
-            {"YOU LOSE", kSilver0, kSilver1, kSilver2, Color::FromBytes(60, 70, 86), Color::FromBytes(74, 86, 104),
+            {texts[0], kGold0, kGold1, kGold2, blue, Color::FromBytes(210, 36, 52), Color::FromBytes(110, 14, 24), true},
+            {texts[1], kSilver0, kSilver1, kSilver2, Color::FromBytes(60, 70, 86), Color::FromBytes(74, 86, 104),
              Color::FromBytes(36, 42, 54), false},
-            {"PLAYER 1 WINS", kGold0, kGold1, kGold2, blue, Color::FromBytes(30, 100, 210), Color::FromBytes(12, 44, 110), true},
-            {"PLAYER 2 WINS", kGold0, kGold1, kGold2, red, Color::FromBytes(206, 60, 40), Color::FromBytes(110, 20, 14), true},
-            {"DRAW", kSilver0, kSilver1, kSilver2, Color::FromBytes(92, 66, 170), Color::FromBytes(112, 80, 200),
+            {texts[2], kGold0, kGold1, kGold2, blue, Color::FromBytes(30, 100, 210), Color::FromBytes(12, 44, 110), true},
+            {texts[3], kGold0, kGold1, kGold2, red, Color::FromBytes(206, 60, 40), Color::FromBytes(110, 20, 14), true},
+            {texts[4], kSilver0, kSilver1, kSilver2, Color::FromBytes(92, 66, 170), Color::FromBytes(112, 80, 200),
              Color::FromBytes(50, 30, 100), false},
         };
         // Lettering needs the font library, which stays on this thread; the painting is spread out.

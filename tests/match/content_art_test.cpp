@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/files/assets.h"
+#include "platform/l10n/localization.h"
 #include "platform/log/log.h"
 #include "platform/render/material.h"
 #include "platform/render/screenshot.h"
@@ -217,6 +220,125 @@ TEST(StatusPictures, FiveDistinctBadgesWithClearCorners) {
         EXPECT_EQ(p.GetPixel(p.width() / 2, p.height() / 3).a, 1.0f);
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(pictures[j]->GetPixels(), p.GetPixels()) << "same as " << j;
     }
+}
+
+// The words on the banner and the badges come from the string tables, so a change of language
+// gives pictures of its own, and every language has them.
+TEST(StatusPictures, WordsFollowTheInterfaceLanguage) {
+    pf::log::setConsoleEnabled(false);
+    pf::Localization::ResetForTests();
+    auto english = match_content::makeStatusPictures();
+    auto englishBanner = match_content::goalBannerPrefab();
+    pf::Localization::SetSelectedLocale(*pf::Localization::FindLocale("ar"));
+    auto arabic = match_content::makeStatusPictures();
+    ASSERT_EQ(arabic.size(), english.size());
+    for (std::size_t i = 0; i < arabic.size(); ++i) EXPECT_NE(arabic[i]->GetPixels(), english[i]->GetPixels()) << i;
+    for (const auto& locale : pf::Localization::AvailableLocales()) {
+        SCOPED_TRACE(locale.code);
+        pf::Localization::SetSelectedLocale(locale);
+        for (const char* key : {"GOAL_BANNER", "YOU_WIN", "YOU_LOSE", "PLAYER_1_WINS", "PLAYER_2_WINS", "DRAW"})
+            EXPECT_NE(pf::Localization::GetLocalizedString("Match", key), "") << key;
+    }
+    pf::Localization::ResetForTests();
+    EXPECT_EQ(match_content::makeStatusPictures(), english) << "made once per wording";
+    pf::log::setConsoleEnabled(true);
+}
+
+// A badge painted from rectangles and rings: (x0, y0, x1, y1) in 0..1 of its side, or a ring
+// (inner, outer radius) about the middle.
+std::shared_ptr<pf::Texture> badge(std::initializer_list<std::pair<std::array<float, 4>, Color>> parts, bool ring = false) {
+    const int n = 64;
+    auto t = pf::Texture::Create(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float u = (x + 0.5f) / n, v = (y + 0.5f) / n, r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+            Color c{0, 0, 0, 0};
+            for (const auto& [box, colour] : parts) {
+                const bool in = ring ? r >= box[0] && r < box[1] : u >= box[0] && u < box[2] && v >= box[1] && v < box[3];
+                if (in) c = colour;
+            }
+            t->SetPixel(x, y, c);
+        }
+    return t;
+}
+
+Color scaleRgb(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+bool closeTo(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.15f; }
+
+TEST(UnitDiscs, TeamColoursComeFromTheBadgesColoursNotItsFrameOrInk) {
+    const Color red = Color::FromBytes(210, 30, 40), yellow = Color::FromBytes(250, 200, 20),
+                blue = Color::FromBytes(30, 80, 200), gold = Color::FromBytes(230, 180, 60);
+    const Color black = Color::FromBytes(10, 10, 10), white = Color::white(), navy = Color::FromBytes(20, 24, 40);
+    struct Case {
+        const char* what;
+        std::shared_ptr<pf::Texture> badge;
+        Color primary;
+        bool whiteSecondary;
+        Color secondary;
+    } cases[] = {
+        {"stripes, the wider first", badge({{{0, 0, 1, 0.6f}, red}, {{0, 0.6f, 1, 1}, yellow}}), red, false, yellow},
+        {"a thin gold frame round a blue field: blue and a deeper blue",
+         badge({{{0, 0.8f}, blue}, {{0.8f, 1}, gold}}, true), blue, false, scaleRgb(blue, 0.55f)},
+        {"red over a navy band with white lettering: red and white",
+         badge({{{0, 0, 1, 0.6f}, red}, {{0, 0.6f, 1, 1}, navy}, {{0.3f, 0.7f, 0.7f, 0.9f}, white}}), red, true, white},
+        {"black and white", badge({{{0, 0, 0.5f, 1}, black}, {{0.5f, 0, 1, 1}, white}}), black, true, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto colours = match_content::badgeColours(*c.badge);
+        EXPECT_TRUE(closeTo(colours.primary, c.primary))
+            << colours.primary.r << " " << colours.primary.g << " " << colours.primary.b;
+        if (c.whiteSecondary) EXPECT_GT(colours.secondary.r + colours.secondary.g + colours.secondary.b, 2.7f);
+        else EXPECT_TRUE(closeTo(colours.secondary, c.secondary))
+            << colours.secondary.r << " " << colours.secondary.g << " " << colours.secondary.b;
+    }
+}
+
+TEST(UnitDiscs, SideBChangesOnlyWhenTheSidesWouldLookAlike) {
+    using match_content::TeamColours;
+    const Color red = Color::FromBytes(210, 30, 40), darkRed = Color::FromBytes(170, 20, 30),
+                yellow = Color::FromBytes(250, 200, 20), blue = Color::FromBytes(30, 80, 200), white{0.96f, 0.96f, 0.96f, 1};
+    struct Case {
+        const char* what;
+        TeamColours own, rival;
+        Color wears;
+    } cases[] = {
+        {"apart already", {blue, white}, {red, yellow}, blue},
+        {"same red: the other colour", {darkRed, yellow}, {red, white}, yellow},
+        {"both near the rival: white", {red, darkRed}, {red, yellow}, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TeamColours worn = match_content::awayColours(c.own, c.rival);
+        EXPECT_TRUE(closeTo(worn.primary, c.wears));
+        EXPECT_FALSE(match_content::coloursClash(worn.primary, c.rival.primary));
+    }
+}
+
+// Whatever the crest's shape, it stays inside the disc's inner circle, and the disc's edge is
+// smooth rather than stepped.
+TEST(UnitDiscs, CrestFitsInsideTheCircleAndTheEdgeIsSmooth) {
+    const Color magenta = Color::FromBytes(255, 0, 255);
+    auto square = badge({{{0, 0, 1, 1}, magenta}});
+    const Color body = Color::FromBytes(20, 120, 40), band = Color::FromBytes(250, 200, 20);
+    auto art = match_content::unitDiscArt(square, {body, band});
+    ASSERT_TRUE(art);
+    const int n = art->width();
+    const float c = n * 0.5f;
+    EXPECT_TRUE(closeTo(art->GetPixel(n / 2, n / 2), magenta)) << "the crest in the middle";
+    int crestOutside = 0, partial = 0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const Color p = art->GetPixel(x, y);
+            const float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+            if (r > 0.82f && p.a > 0 && p.r > 0.8f && p.b > 0.8f && p.g < 0.3f) ++crestOutside;
+            if (r > 0.97f && p.a > 0.05f && p.a < 0.95f) ++partial;
+        }
+    EXPECT_EQ(crestOutside, 0);
+    EXPECT_GT(partial, n) << "coverage fades over the edge all the way round";
+    EXPECT_EQ(art->GetPixel(1, 1).a, 0.0f);
+    EXPECT_TRUE(closeTo(art->GetPixel(n / 2, static_cast<int>(c + 0.86f * c)), band)) << "the band shows";
+    EXPECT_EQ(match_content::unitDiscArt(square, {body, band}), art) << "made once";
 }
 
 TEST(MatchSounds, EveryClipLoadsWithAFittingLength) {
