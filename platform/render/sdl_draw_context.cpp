@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/camera/screen.h"
 #include "platform/log/log.h"
@@ -14,6 +15,8 @@ namespace pf {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
+// Half the width of the coverage ramp that smooths shape edges, in pixels.
+constexpr float kEdgeRamp = 0.5f;
 
 Uint8 byteOf(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 SDL_Color sdlColor(Color c) { return {byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)}; }
@@ -67,22 +70,56 @@ void SdlDrawContext::submit(const std::vector<SDL_Vertex>& verts, const std::vec
 }
 
 void SdlDrawContext::fanPixels(const std::vector<Vector2>& outline, Color c) {
-    if (outline.size() < 3) return;
-    SDL_Color col = sdlColor(c);
+    // Corners closer than this are one corner (arcs meet where straight sides have no length).
+    std::vector<Vector2> p;
+    p.reserve(outline.size());
+    for (const Vector2& q : outline)
+        if (p.empty() || (q - p.back()).magnitude() > 1e-3f) p.push_back(q);
+    while (p.size() > 1 && (p.front() - p.back()).magnitude() <= 1e-3f) p.pop_back();
+    const int n = static_cast<int>(p.size());
+    if (n < 3) return;
+    float area2 = 0;
     Vector2 centre;
-    for (auto& p : outline) centre += p;
-    centre = centre / static_cast<float>(outline.size());
-    std::vector<SDL_Vertex> v;
-    v.reserve(outline.size() + 1);
-    v.push_back(vertex(centre, col));
-    for (auto& p : outline) v.push_back(vertex(p, col));
-    std::vector<int> idx;
-    const int n = static_cast<int>(outline.size());
-    idx.reserve(static_cast<std::size_t>(n) * 3);
     for (int i = 0; i < n; ++i) {
-        idx.push_back(0);
-        idx.push_back(1 + i);
-        idx.push_back(1 + (i + 1) % n);
+        const Vector2 a = p[i], b = p[(i + 1) % n];
+        area2 += a.x * b.y - a.y * b.x;
+        centre += a;
+    }
+    centre = centre / static_cast<float>(n);
+    if (std::fabs(area2) < 1e-6f) return;
+    const float outward = area2 > 0 ? 1.0f : -1.0f;
+    // Edge i runs from p[i] to p[i + 1]; its normal points out of the shape.
+    std::vector<Vector2> normal(static_cast<std::size_t>(n));
+    float inradius = std::numeric_limits<float>::max();
+    for (int i = 0; i < n; ++i) {
+        const Vector2 e = p[(i + 1) % n] - p[i];
+        const float len = e.magnitude();
+        normal[i] = Vector2{e.y, -e.x} * (outward / len);
+        inradius = std::min(inradius, std::fabs((centre.x - p[i].x) * normal[i].x + (centre.y - p[i].y) * normal[i].y));
+    }
+    // A one-pixel ramp across every edge: full colour half a pixel inside, nothing half a pixel
+    // outside. Shapes thinner than a pixel keep their coverage as a fainter colour.
+    const float inset = std::min(kEdgeRamp, inradius * 0.9f);
+    const float coverage = std::clamp(inradius / kEdgeRamp, 0.0f, 1.0f);
+    SDL_Color solidColour = sdlColor({c.r, c.g, c.b, c.a * coverage}), clear = sdlColor({c.r, c.g, c.b, 0});
+    std::vector<SDL_Vertex> v;
+    v.reserve(static_cast<std::size_t>(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        const Vector2 n0 = normal[(i + n - 1) % n], n1 = normal[i];
+        Vector2 m = n0 + n1;
+        const float ml = m.magnitude();
+        m = ml > 1e-4f ? m / ml : n1;
+        // Mitred so both edges move by the same distance; very sharp corners are capped.
+        const float k = 1.0f / std::max(m.x * n1.x + m.y * n1.y, 0.25f);
+        v.push_back(vertex(p[i] - m * (inset * k), solidColour));
+        v.push_back(vertex(p[i] + m * (kEdgeRamp * k), clear));
+    }
+    std::vector<int> idx;
+    idx.reserve(static_cast<std::size_t>(n) * 9);
+    for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, 2 * i, 2 * (i + 1)});
+    for (int i = 0; i < n; ++i) {
+        const int a = 2 * i, b = 2 * ((i + 1) % n);
+        idx.insert(idx.end(), {a, a + 1, b + 1, a, b + 1, b});
     }
     submit(v, idx);
 }
@@ -114,7 +151,7 @@ void SdlDrawContext::fillRoundedRect(const Rect& r, float radius, Color c) {
 void SdlDrawContext::fillCircle(Vector2 center, float radius, Color c) {
     if (radius <= 0 || c.a <= 0) return;
     float rad = radius * scale_;
-    int n = circleSegments(rad);
+    int n = circleSegments(rad + kEdgeRamp);
     std::vector<Vector2> outline;
     arc(outline, toPixels(center), rad, 0, 2 * kPi, n);
     outline.pop_back();  // the closing point repeats the first
@@ -124,23 +161,26 @@ void SdlDrawContext::fillCircle(Vector2 center, float radius, Color c) {
 void SdlDrawContext::ring(Vector2 center, float radius, float thickness, Color c) {
     if (radius <= 0 || thickness <= 0 || c.a <= 0) return;
     if (thickness >= radius) return fillCircle(center, radius, c);
-    float outer = radius * scale_, inner = (radius - thickness) * scale_;
-    int n = circleSegments(outer);
+    const float half = thickness * scale_ * 0.5f, mid = radius * scale_ - half;
+    // Four circles: clear, full, full, clear; a band thinner than a pixel is a fainter one.
+    const float band = std::max(half - kEdgeRamp, 0.0f);
+    const float radii[4] = {mid + half + kEdgeRamp, mid + band, mid - band, std::max(mid - half - kEdgeRamp, 0.0f)};
+    const Color full{c.r, c.g, c.b, c.a * std::min(1.0f, half / kEdgeRamp)};
+    const SDL_Color colours[4] = {sdlColor({c.r, c.g, c.b, 0}), sdlColor(full), sdlColor(full), sdlColor({c.r, c.g, c.b, 0})};
+    const int n = circleSegments(radii[0]);
     Vector2 pc = toPixels(center);
-    SDL_Color col = sdlColor(c);
     std::vector<SDL_Vertex> v;
-    v.reserve(static_cast<std::size_t>(n) * 2);
+    v.reserve(static_cast<std::size_t>(n) * 4);
     for (int i = 0; i < n; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
         Vector2 d{std::cos(a), std::sin(a)};
-        v.push_back(vertex(pc + d * outer, col));
-        v.push_back(vertex(pc + d * inner, col));
+        for (int k = 0; k < 4; ++k) v.push_back(vertex(pc + d * radii[k], colours[k]));
     }
     std::vector<int> idx;
-    idx.reserve(static_cast<std::size_t>(n) * 6);
+    idx.reserve(static_cast<std::size_t>(n) * 18);
     for (int i = 0; i < n; ++i) {
-        int o0 = 2 * i, i0 = o0 + 1, o1 = 2 * ((i + 1) % n), i1 = o1 + 1;
-        idx.insert(idx.end(), {o0, o1, i1, o0, i1, i0});
+        const int a = 4 * i, b = 4 * ((i + 1) % n);
+        for (int k = 0; k < 3; ++k) idx.insert(idx.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
     }
     submit(v, idx);
 }
@@ -166,33 +206,20 @@ void SdlDrawContext::arrow(Vector2 tail, Vector2 tip, float shaftWidth, float he
     float halfHead = std::max(0.0f, headWidth) * scale_ * 0.5f;
     float halfShaft = std::max(0.0f, shaftWidth) * scale_ * 0.5f;
     Vector2 base = pp - u * head;
-    SDL_Color col = sdlColor(c);
-    std::vector<SDL_Vertex> v;
-    std::vector<int> idx;
+    // The shaft stops a ramp short of the head, so a see-through arrow shows no seam.
     if (halfShaft > 0 && len - head > 1e-4f) {
-        v = {vertex(pt + n * halfShaft, col), vertex(base + n * halfShaft, col), vertex(base - n * halfShaft, col),
-             vertex(pt - n * halfShaft, col)};
-        idx = {0, 1, 2, 0, 2, 3};
+        Vector2 end = halfHead > 0 && head > 0 ? base + u * kEdgeRamp : base;
+        fanPixels({pt + n * halfShaft, end + n * halfShaft, end - n * halfShaft, pt - n * halfShaft}, c);
     }
-    if (halfHead > 0 && head > 0) {
-        int b = static_cast<int>(v.size());
-        v.push_back(vertex(base + n * halfHead, col));
-        v.push_back(vertex(pp, col));
-        v.push_back(vertex(base - n * halfHead, col));
-        idx.insert(idx.end(), {b, b + 1, b + 2});
-    }
-    submit(v, idx);
+    if (halfHead > 0 && head > 0) fanPixels({base + n * halfHead, pp, base - n * halfHead}, c);
 }
 
 void SdlDrawContext::fillConvexPolygon(std::span<const Vector2> points, Color c) {
     if (points.size() < 3 || c.a <= 0) return;
-    SDL_Color col = sdlColor(c);
-    std::vector<SDL_Vertex> v;
-    v.reserve(points.size());
-    for (auto& p : points) v.push_back(vertex(toPixels(p), col));
-    std::vector<int> idx;
-    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-    submit(v, idx);
+    std::vector<Vector2> px;
+    px.reserve(points.size());
+    for (auto& p : points) px.push_back(toPixels(p));
+    fanPixels(px, c);
 }
 
 void SdlDrawContext::texture(const Texture& tex, const Rect& dst, Color tint, float rotationDeg, Vector2 pivot,

@@ -1,6 +1,7 @@
 #pragma once
 // DrawContext on an SDL_Renderer: canvas units go through Screen::canvasViewport() into window
-// pixels; shapes are triangle geometry, images and text are cached textures.
+// pixels; shapes are triangle geometry with a one-pixel coverage ramp on their edges (so they
+// are smooth on any renderer), images and text are cached textures.
 #include <cstddef>
 #include <vector>
 
@@ -61,6 +62,7 @@ private:
     void applyClip();
     // Untextured triangles in pixels.
     void submit(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices);
+    // A convex shape in pixels, corners in order (either winding), edges smoothed.
     void fanPixels(const std::vector<Vector2>& outline, Color c);
 
     SDL_Renderer* renderer_;

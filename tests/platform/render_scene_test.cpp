@@ -323,7 +323,7 @@ TEST_F(RenderTest, RingLineAndArrowShapes) {
     const int ax = 640 + 216;
     EXPECT_TRUE(near(t->GetPixel(ax + 40, 360), Color::red())) << "shaft";
     EXPECT_TRUE(near(t->GetPixel(ax + 40, 360 + 8), kBackground)) << "shaft is thin";
-    EXPECT_TRUE(near(t->GetPixel(ax + 110, 360 + 15), Color::red())) << "head is wide";
+    EXPECT_TRUE(near(t->GetPixel(ax + 108, 360 + 12), Color::red())) << "head is wide";
     EXPECT_TRUE(near(t->GetPixel(ax + 150, 360), kBackground)) << "nothing past the tip";
 }
 
