@@ -1,5 +1,6 @@
 #include "competitions_fixture.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -24,7 +25,8 @@ std::shared_ptr<Team> standing(int id, int win, int draw, int lost, int scored, 
     t->win = win;
     t->draw = draw;
     t->lost = lost;
-    t->played = win + draw + lost;
+    // Saturating, so a standing at the counters' limit can be built without overflowing here.
+    t->played = static_cast<int>(std::min<long long>(std::numeric_limits<int>::max(), 0LL + win + draw + lost));
     t->goalScored = scored;
     t->goalCon = conceded;
     return t;
