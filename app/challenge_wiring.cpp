@@ -1,9 +1,12 @@
 #include "app/challenge_wiring.h"
 
+#include "app/service_wiring.h"
+
 #include "competitions/screens/challenges.h"
 #include "match/game_scene.h"
 #include "match/global_game_manager.h"
-#include "match/match_collaborators.h"
+#include "match/match_context.h"
+#include "match/match_services.h"
 #include "match/match_scene_names.h"
 #include "menus/menu_services.h"
 #include "platform/core/component.h"
@@ -17,7 +20,9 @@ namespace {
 class ChallengeClock : public Component {
 public:
     int seconds = 0;
-    void Start() override { GlobalGameManager::gameTimer = static_cast<float>(seconds); }
+    void Start() override {
+        if (MatchContext* match = MatchContext::find()) match->state.gameTimer = static_cast<float>(seconds);
+    }
 };
 
 }  // namespace
@@ -26,14 +31,15 @@ namespace pitchflick {
 
 void wireChallengeMatches() {
     SceneManager::Register(kGameScene, [] {
-        buildGameScene();
+        buildGameScene(matchServices());
         if (auto seconds = challengeDuration())
             GameObject::Create("ChallengeClock").AddComponent<ChallengeClock>().seconds = *seconds;
     });
-    auto previous = MatchServices::saveMatchToProfile;
-    MatchServices::saveMatchToProfile = [previous](bool online, bool competition, int goalsA, int goalsB) {
-        if (previous) previous(online, competition, goalsA, goalsB);
-        if (!online && !competition) challengeMatchOver(goalsA, goalsB);
+    MatchServices& match = matchServices();
+    auto previous = match.saveMatchToProfile;
+    match.saveMatchToProfile = [previous](const MatchResultReport& result) {
+        if (previous) previous(result);
+        if (result.singlePlayer()) challengeMatchOver(result.goalsA, result.goalsB);
     };
     MenuServices::buildConfigExtras = [] { buildChallengesButton(); };
 }

@@ -1,5 +1,6 @@
 #include "app/game_scenes.h"
 
+#include "app/service_wiring.h"
 #include "app/showcase_scene.h"
 #include "match/game_scene.h"
 #include "match/match_scene_names.h"
@@ -11,8 +12,8 @@ namespace pitchflick {
 
 void registerGameScenes() {
     pf::SceneManager::Register(kShowcaseScene, buildShowcaseScene);
-    pf::SceneManager::Register(kGameScene, buildGameScene);
-    registerOneVsOneScene();
+    registerGameScene(matchServices());
+    registerOneVsOneScene(matchServices());
     registerMenuScenes();
 }
 

@@ -4,13 +4,13 @@
 
 #include "app/challenge_wiring.h"
 #include "app/menu_extras.h"
+#include "app/store_hooks.h"
 #include "competitions/competition_states.h"
 #include "competitions/screens/competition_screens.h"
 #include "competitions/cup.h"
 #include "competitions/league.h"
 #include "match/autoplay.h"
-#include "match/match_collaborators.h"
-#include "match/store_hooks.h"
+#include "match/match_services.h"
 #include "match/team_dressing.h"
 #include "menus/menu_services.h"
 #include "platform/log/log.h"
@@ -20,24 +20,30 @@
 
 namespace pitchflick {
 
+MatchServices& matchServices() {
+    static MatchServices services;
+    return services;
+}
+
 void wireServices(bool autoplay) {
+    MatchServices& match = matchServices();
     registerStoreScenes();
-    installTeamDressing();
-    connectStoreToMatch();
+    installTeamDressing(match);
+    connectStoreToMatch(match);
     installAutoplay(autoplay);
     registerCompetitionStates();
     registerCompetitionScreens();
     wireChallengeMatches();
 
-    MatchServices::reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
-    MatchServices::countWin = &wallet::countWin;
+    match.reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
+    match.countWin = &wallet::countWin;
     MenuServices::buildExtras = &buildMenuExtras;
 
     // A finished league or cup match goes into the running competition.
-    MatchServices::leagueMatchOver = [](int a, int b) {
+    match.leagueMatchOver = [](int a, int b) {
         if (auto league = League::getInstance()) league->onPlayerMatchOver(a, b);
     };
-    MatchServices::cupMatchOver = [](int a, int b) {
+    match.cupMatchOver = [](int a, int b) {
         try {
             if (auto cup = Cup::getInstance()) cup->onPlayerMatchOver(a, b);
         } catch (const std::invalid_argument& e) {

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "match/global_game_manager.h"
-#include "match/player_ai.h"
-#include "match/player_controller.h"
+#include "match/match_context.h"
 #include "platform/automation/script_runner.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
@@ -12,28 +10,29 @@
 #include "platform/input/input.h"
 
 using namespace pf;
-using G = GlobalGameManager;
-
 namespace {
-bool gEnabled = false;
-AutoplayDriver* gDriver = nullptr;
+constexpr const char* kDriverObject = "Autoplay";
 
-class DriverRegistration {
-public:
-    static void attach() {
-        if (gDriver && !gDriver->gameObject().isDestroyed()) return;
-        GameObject& go = GameObject::Create("Autoplay");
-        GameObject::DontDestroyOnLoad(&go);
-        gDriver = &go.AddComponent<AutoplayDriver>();
-    }
-};
+AutoplayDriver* findDriver() {
+    GameObject* go = GameObject::Find(kDriverObject);
+    return go ? go->GetComponent<AutoplayDriver>() : nullptr;
+}
 }  // namespace
 
-bool AutoplayDriver::enabled() { return gEnabled; }
+bool AutoplayDriver::enabled() {
+    AutoplayDriver* d = findDriver();
+    return d && d->on_;
+}
 
 void AutoplayDriver::setEnabled(bool on) {
-    gEnabled = on;
-    if (on) DriverRegistration::attach();
+    AutoplayDriver* d = findDriver();
+    if (!d) {
+        if (!on) return;
+        GameObject& go = GameObject::Create(kDriverObject);
+        GameObject::DontDestroyOnLoad(&go);
+        d = &go.AddComponent<AutoplayDriver>();
+    }
+    d->on_ = on;
 }
 
 Vector3 AutoplayDriver::pullPoint(Vector3 unit, Vector3 ball, float pull) {
@@ -45,12 +44,13 @@ Vector3 AutoplayDriver::pullPoint(Vector3 unit, Vector3 ball, float pull) {
 }
 
 void AutoplayDriver::Update() {
-    if (gDriver != this) gDriver = this;
-    if (!gEnabled || dragging_) return;
-    GameObject* ball = GameObject::FindWithTag("ball");
-    const bool myTurn = G::playersTurn && playerController::canShoot && !G::shootHappened && !G::goalHappened &&
-                        !G::gameIsFinished && Time::timeScale() > 0 && ball && !PlayerAI::playerTeam.empty() &&
-                        GameObject::FindWithTag("GameController");
+    if (!on_ || dragging_) return;
+    // The running match, if any: the driver outlives every scene and plays only in a match.
+    MatchContext* match = GameObject::FindWithTag("GameController") ? MatchContext::find() : nullptr;
+    GameObject* ball = match ? GameObject::FindWithTag("ball") : nullptr;
+    const MatchState* s = match ? &match->state : nullptr;
+    const bool myTurn = s && s->playersTurn && s->canShoot && !s->shootHappened && !s->goalHappened &&
+                        !s->gameIsFinished && Time::timeScale() > 0 && ball && !match->teams.playerTeam.empty();
     if (!myTurn) {
         readySince_ = -1;
         return;
@@ -62,7 +62,7 @@ void AutoplayDriver::Update() {
     const Vector3 b = ball->transform().position();
     GameObject* best = nullptr;
     float bestScore = 1e9f;
-    for (GameObject* u : PlayerAI::playerTeam) {
+    for (GameObject* u : match->teams.playerTeam) {
         if (!u || u->isDestroyed() || !u->activeInHierarchy()) continue;
         const Vector3 p = u->transform().position();
         float score = Vector3::Distance(p, b) + (p.x < b.x ? 0 : 50);

@@ -10,8 +10,8 @@ public:
     static constexpr float kPull = 2.6f;       // most of the longest pull (3)
     static constexpr int kDragFrames = 6;
 
+    // Whether the driver of this run is on; it lives across scenes on the object "Autoplay".
     static bool enabled();
-    // Turns the driver on or off; it lives across scenes.
     static void setEnabled(bool on);
 
     void Update() override;
@@ -22,6 +22,7 @@ public:
 
 private:
     pf::Routine flick(pf::Vector3 from, pf::Vector3 to);
+    bool on_ = false;
     float readySince_ = -1;
     bool dragging_ = false;
 };

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "match/global_game_manager.h"
-#include "match/match_collaborators.h"
+#include "match/match_context.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
@@ -16,8 +16,6 @@ using namespace pf;
 
 namespace {
 
-bool connectedToRoom() { return MatchServices::room && MatchServices::room->isConnected(); }
-
 nlohmann::json vec(const Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
 Vector3 readVec(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()}; }
@@ -27,6 +25,13 @@ bool isUnitTag(const GameObject& go) {
 }
 
 }  // namespace
+
+void BallManager::Awake() { match_ = &MatchContext::require(); }
+
+bool BallManager::connectedToRoom() const {
+    MatchRoom* room = match_->services().room;
+    return room && room->isConnected();
+}
 
 void BallManager::Start() {
     body_ = gameObject().GetComponent<Rigidbody>();
@@ -42,10 +47,7 @@ GlobalGameManager* BallManager::controller() const {
 }
 
 // The guest's own units stand at positive x, so the world-fixed goals swap meaning there.
-bool BallManager::onlineGuest() const {
-    GlobalGameManager* gm = controller();
-    return gm && gm->isOnline && !gm->isServer;
-}
+bool BallManager::onlineGuest() const { return controller() && match_->state.guest(); }
 
 GameObject* BallManager::attackedGoalOfSideA() const {
     return onlineGuest() ? playerGate_.get() : opponentGate_.get();
@@ -59,8 +61,7 @@ void BallManager::OnTriggerEnter(Collider& other) {
     const GameObject& go = other.gameObject();
     const bool intoOpponentGoal = go.CompareTag("opponentGoalTrigger");
     if (!intoOpponentGoal && !go.CompareTag("playerGoalTrigger")) return;
-    const bool guest = onlineGuest();
-    const char* scorer = intoOpponentGoal != guest ? "Player" : "Opponent";
+    const Side scorer = intoOpponentGoal != onlineGuest() ? Side::A : Side::B;
     if (GlobalGameManager* gm = controller()) gm->StartRoutine(gm->managePostGoal(scorer));
 }
 
@@ -90,22 +91,21 @@ void BallManager::manageBallFriction() {
 }
 
 void BallManager::checkForShootToGoal() {
-    if (!canCheck || GlobalGameManager::goalHappened || GlobalGameManager::gameIsFinished || !connectedToRoom())
-        return;
-    GlobalGameManager* gm = controller();
-    const bool online = gm && gm->isOnline;
+    MatchState& s = match_->state;
+    if (!canCheck || s.goalHappened || s.gameIsFinished || !connectedToRoom()) return;
+    const bool online = controller() && s.isOnline;
     const Vector3 p = transform().position();
     auto near = [&](GameObject* goal) {
         return goal && Vector3::Distance(p, goal->transform().position()) < threshold;
     };
     bool counted = false;
-    if (GlobalGameManager::playersTurn && near(attackedGoalOfSideA())) {
-        ++GlobalGameManager::playerShootToGate;
+    if (s.playersTurn && near(attackedGoalOfSideA())) {
+        ++s.playerShootToGate;
         if (online) updateRoomProp();
         counted = true;
-    } else if (GlobalGameManager::opponentsTurn && near(attackedGoalOfSideB()) && !online) {
+    } else if (s.opponentsTurn && near(attackedGoalOfSideB()) && !online) {
         // Online the other device counts its own attacks.
-        ++GlobalGameManager::opponentShootToGate;
+        ++s.opponentShootToGate;
         counted = true;
     }
     if (counted) {
@@ -162,7 +162,7 @@ void BallManager::FixedUpdate() {
 Routine BallManager::fakeRotation() {
     frFlag = true;
     float t = 0;
-    while (t < 1 && !GlobalGameManager::goalHappened) {
+    while (t < 1 && !match_->state.goalHappened) {
         t += Time::deltaTime() * 0.4f;
         const float r = static_cast<float>(rotationSpeed) * (1 - t);
         transform().Rotate({r / 3, r, r / 3});
@@ -178,26 +178,24 @@ void BallManager::playSfx(const std::shared_ptr<AudioClip>& clip) {
 }
 
 void BallManager::sendBallVelocity() {
-    GlobalGameManager* gm = controller();
-    if (!gm || !gm->isOnline || !gm->myShootTurn || !MatchServices::room || GlobalGameManager::goalHappened ||
-        !body_)
-        return;
+    const MatchState& s = match_->state;
+    MatchRoom* room = match_->services().room;
+    if (!controller() || !s.isOnline || !s.myShootTurn || !room || s.goalHappened || !body_) return;
     const Vector3 v = body_->velocity();
     if (std::fabs(v.x) <= 0.05f && std::fabs(v.y) <= 0.05f) return;
     // The room service reports no round trip to the match yet; 0 leaves the lead time to ours.
-    MatchServices::room->raiseEvent(fixBallCode, nlohmann::json::array({vec(v), vec(transform().position()), 0}));
+    room->raiseEvent(fixBallCode, nlohmann::json::array({vec(v), vec(transform().position()), 0}));
 }
 
 void BallManager::updateRoomProp() {
-    GlobalGameManager* gm = controller();
-    if (!MatchServices::room || !gm) return;
-    MatchServices::room->setRoomProperty(gm->isServer ? "serverShootToGate" : "clientShootToGate",
-                                         GlobalGameManager::playerShootToGate);
+    MatchRoom* room = match_->services().room;
+    if (!room || !controller()) return;
+    room->setRoomProperty(match_->state.isServer ? "serverShootToGate" : "clientShootToGate",
+                          match_->state.playerShootToGate);
 }
 
 void BallManager::onBallStateMessage(const nlohmann::json& payload, int ownRoundTripMs) {
-    GlobalGameManager* gm = controller();
-    const bool onTurn = gm && gm->myShootTurn;
+    const bool onTurn = controller() && match_->state.myShootTurn;
     if (fixedCounter == 1 && !onTurn && body_) {
         const Vector3 v = readVec(payload.at(0));
         const Vector3 p = readVec(payload.at(1));

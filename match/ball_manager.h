@@ -17,6 +17,7 @@ class Rigidbody;
 }  // namespace pf
 
 class GlobalGameManager;
+class MatchContext;
 
 class BallManager : public pf::Component {
 public:
@@ -40,6 +41,7 @@ public:
     static constexpr float kSpeedLimit = 60;
     static constexpr float kTableZ = -0.5f;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;
@@ -66,6 +68,9 @@ private:
     pf::GameObject* attackedGoalOfSideA() const;
     pf::GameObject* attackedGoalOfSideB() const;
 
+    bool connectedToRoom() const;
+
+    MatchContext* match_ = nullptr;  // the scene's; outlives the ball
     pf::Rigidbody* body_ = nullptr;
     pf::AudioSource* audio_ = nullptr;
     pf::GameObject::Ref gameController_;

@@ -11,8 +11,8 @@ class GameObject;
 
 class FormationManager {
 public:
-    static inline float fixedZ = -0.5f;
-    static inline float yFixer = -0.75f;
+    static constexpr float fixedZ = -0.5f;
+    static constexpr float yFixer = -0.75f;
     static constexpr int formationCount = 5;
     static constexpr int unitsPerSide = 5;
 

@@ -4,6 +4,7 @@
 #include "match/content/match_content.h"
 #include "match/formation_manager.h"
 #include "match/global_game_manager.h"
+#include "match/match_scene_names.h"
 #include "match/hud/game_summary_manager.h"
 #include "match/hud/ingame_formation.h"
 #include "match/hud/pause_manager.h"
@@ -14,11 +15,12 @@
 #include "match/pitch_builder.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/camera/camera.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
 #include "platform/files/assets.h"
 #include "platform/l10n/localization.h"
 #include "platform/physics/collider.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
 #include "presentation/screens/soccer_field_bg_controller.h"
 
@@ -121,7 +123,7 @@ GameObject& buildSummary(Transform& parent) {
 }
 
 // The end-of-match panel: result picture, coins, and the ways out.
-void buildStatusPanel(GlobalGameManager& gm, PlayerAI* playerAI, OpponentAI* opponentAI) {
+void buildStatusPanel(MatchScene& scene, GlobalGameManager& gm, PlayerAI* playerAI, OpponentAI* opponentAI) {
     GameObject& panel = GameObject::Create("gameStatusPlane");
     panel.transform().setPosition({0, -0.9f, -3});
     auto& shade = panel.AddComponent<ShapeRenderer>();
@@ -160,19 +162,19 @@ void buildStatusPanel(GlobalGameManager& gm, PlayerAI* playerAI, OpponentAI* opp
 
     // Restart and continue share the left slot, menu and the online way out the right one.
     const float y = -6.3f;
-    gm.restartButton = &panelButton(panel.transform(), "RestartBtn", tr("RESTART", "RESTART"), {-3.4f, y, -0.2f}, kBlue,
+    scene.restartButton = &panelButton(panel.transform(), "RestartBtn", tr("RESTART", "RESTART"), {-3.4f, y, -0.2f}, kBlue,
                                     {6, 1.5f});
-    gm.continueTournamentBtn = &panelButton(panel.transform(), "ContinueTournamentBtn", tr("CONTINUE", "CONTINUE"),
+    scene.continueTournamentBtn = &panelButton(panel.transform(), "ContinueTournamentBtn", tr("CONTINUE", "CONTINUE"),
                                             {-3.4f, y, -0.2f}, kGreen, {6, 1.5f});
-    gm.menuBtn = &panelButton(panel.transform(), "MenuBtn", tr("MENU", "MENU"), {3.4f, y, -0.2f}, kGrey, {6, 1.5f});
-    gm.summaryBtn = &panelButton(panel.transform(), "SummaryBtn", tr("MENU", "MENU"), {3.4f, y, -0.2f}, kGrey,
+    scene.menuBtn = &panelButton(panel.transform(), "MenuBtn", tr("MENU", "MENU"), {3.4f, y, -0.2f}, kGrey, {6, 1.5f});
+    scene.summaryBtn = &panelButton(panel.transform(), "SummaryBtn", tr("MENU", "MENU"), {3.4f, y, -0.2f}, kGrey,
                                  {6, 1.5f});
 
-    gm.gameStatusPlane = &panel;
-    gm.statusPicture = &picture;
-    gm.statusModes = match_content::makeStatusPictures();
-    gm.coinPanel = &coins;
-    gm.coinText = &coinText;
+    scene.gameStatusPlane = &panel;
+    scene.statusPicture = &picture;
+    scene.statusModes = match_content::makeStatusPictures();
+    scene.coinPanel = &coins;
+    scene.coinText = &coinText;
     // Hidden from the start, so the summary fills itself only when the match is over.
     panel.SetActive(false);
 }
@@ -293,7 +295,7 @@ GameObject& buildPausePanel(PauseManager& pause) {
     hint.color = Color(0.6f, 0.66f, 0.78f, 1);
     return panel;
 }
-void buildDisconnectedPanel(GlobalGameManager& gm) {
+void buildDisconnectedPanel(MatchScene& scene) {
     GameObject& panel = GameObject::Create("disconnectedPlane");
     panel.transform().setPosition({0, 0, -3});
     auto& shade = panel.AddComponent<ShapeRenderer>();
@@ -305,12 +307,17 @@ void buildDisconnectedPanel(GlobalGameManager& gm) {
     label(panel.transform(), "Message", tr("CONNECTION_LOST", "CONNECTION LOST"), {0, 0.8f, 0}, 1.0f);
     panelButton(panel.transform(), "MenuBtn", tr("MENU", "MENU"), {0, -1.4f, -0.2f}, kGrey);
     panel.SetActive(false);
-    gm.disconnectedPlane = &panel;
+    scene.disconnectedPlane = &panel;
 }
 
 }  // namespace
 
-void buildGameScene() {
+// What a match is made of: the settings read once, the pitch and its content, the score board
+// and shot clocks, the controller with the match's context, the end and pause panels.
+void buildGameScene(const MatchServices& services) {
+    Engine::ConstructionScope scope;  // everything exists before the first component wakes
+    const MatchSettings settings = MatchSettings::read(SceneManager::ActiveSceneName());
+
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.setTag("MainCamera");
     cameraObject.transform().setPosition(kCameraPosition);
@@ -332,17 +339,21 @@ void buildGameScene() {
 
     GameObject& controllerObject = GameObject::Create("_GameController");
     controllerObject.setTag("GameController");
+    auto& match = controllerObject.AddComponent<MatchContext>();
+    match.useSettings(settings);
+    match.useServices(services);
+    MatchScene& scene = match.scene;
     auto& gm = controllerObject.AddComponent<GlobalGameManager>();
     // The score board owns the HUD texts; the controller keeps only the shot-clock bars.
-    gm.p1TimeBar = &bar1;
-    gm.p2TimeBar = &bar2;
-    gm.defaultStadium = &stadium;
-    gm.goalPlane = [banner = match_content::goalBannerPrefab()]() -> GameObject& { return Instantiate(banner); };
-    gm.startWistle = sound("whistle_start");
-    gm.finishWistle = sound("whistle_final");
-    gm.goalSfx = {sound("goal_1"), sound("goal_2")};
-    gm.goalHappenedSfx = {sound("goal_crowd_1"), sound("goal_crowd_2")};
-    gm.crowdChants = {sound("chant_1"), sound("chant_2"), sound("chant_3")};
+    scene.p1TimeBar = &bar1;
+    scene.p2TimeBar = &bar2;
+    scene.defaultStadium = &stadium;
+    scene.goalPlane = [banner = match_content::goalBannerPrefab()]() -> GameObject& { return Instantiate(banner); };
+    scene.startWistle = sound("whistle_start");
+    scene.finishWistle = sound("whistle_final");
+    scene.goalSfx = {sound("goal_1"), sound("goal_2")};
+    scene.goalHappenedSfx = {sound("goal_crowd_1"), sound("goal_crowd_2")};
+    scene.crowdChants = {sound("chant_1"), sound("chant_2"), sound("chant_3")};
 
     GameObject* playerObject = GameObject::Find("PlayerAI");
     GameObject* cpuObject = GameObject::Find("OpponentAI");
@@ -370,17 +381,21 @@ void buildGameScene() {
         board.player2Tag = hud.player2Tag;
     }
 
-    buildStatusPanel(gm, playerAI, opponentAI);
-    buildDisconnectedPanel(gm);
+    buildStatusPanel(scene, gm, playerAI, opponentAI);
+    buildDisconnectedPanel(scene);
 
     GameObject& pauseObject = GameObject::Create("_PauseManager");
     auto& pause = pauseObject.AddComponent<PauseManager>();
     pause.pauseButton = &buildPauseButton();
     pause.pausePlane = &buildPausePanel(pause);
     pause.formationPlane = &buildFormationPanel(gm);
-    gm.p1FormationButton = pause.formation1Button;
-    gm.p2FormationButton = pause.formation2Button;
+    scene.p1FormationButton = pause.formation1Button;
+    scene.p2FormationButton = pause.formation2Button;
 
     // The result uploader lives for the whole run; a later match scene's copy removes itself.
     GameObject::Create("ScoreController").AddComponent<ScoreController>();
+}
+
+void registerGameScene(const MatchServices& services) {
+    SceneManager::Register(kGameScene, [&services] { buildGameScene(services); });
 }

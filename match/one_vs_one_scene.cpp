@@ -8,10 +8,10 @@
 
 using namespace pf;
 
-void buildOneVsOneScene() {
+void buildOneVsOneScene(const MatchServices& services) {
     // The line-up reads this key: a human side's unit glides to the side's single spot.
     PlayerPrefs::SetInt("1v1", 1);
-    buildGameScene();
+    buildGameScene(services);
     // One disc a side: the first unit of each set stays (for the CPU, its keeper).
     for (const char* tag : {"Player", "Player_2", "Opponent"}) {
         auto units = GameObject::FindGameObjectsWithTag(tag);
@@ -19,4 +19,6 @@ void buildOneVsOneScene() {
     }
 }
 
-void registerOneVsOneScene() { SceneManager::Register(kOneVsOneScene, buildOneVsOneScene); }
+void registerOneVsOneScene(const MatchServices& services) {
+    SceneManager::Register(kOneVsOneScene, [&services] { buildOneVsOneScene(services); });
+}

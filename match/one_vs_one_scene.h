@@ -1,6 +1,7 @@
 #pragma once
-// The one-against-one variant "1v1": the match scene with every unit glided onto one fixed spot
-// per side, so each side plays a single disc.
-void buildOneVsOneScene();
-// Registers "1v1" with the scene manager.
-void registerOneVsOneScene();
+// The one-against-one scene "1v1": the match scene with one disc a side.
+struct MatchServices;
+
+// `services` are the program's (or a test's) and must outlive every match scene built with them.
+void buildOneVsOneScene(const MatchServices& services);
+void registerOneVsOneScene(const MatchServices& services);

@@ -5,45 +5,50 @@
 
 #include "match/formation_manager.h"
 #include "match/global_game_manager.h"
+#include "match/match_context.h"
 #include "match/opponent_unit_controller.h"
 #include "match/player_ai.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/prefs/player_prefs.h"
 
 using namespace pf;
 
+void OpponentAI::Awake() { match_ = &MatchContext::require(); }
+
 void OpponentAI::Start() {
+    MatchState& s = match_->state;
+    auto& myTeam = match_->teams.myTeam;
     gameController = GameObject::FindWithTag("GameController");
     target = GameObject::FindWithTag("ball");
     PlayerBasketCenter = GameObject::FindWithTag("PlayerBasketCenter");
-    opponentCanShoot = true;
-    canPerformCrazyMove = true;
-    canChangeFormation = true;
-    opponentFormation = PlayerPrefs::GetInt("OpponentFormation", 3);
+    s.opponentCanShoot = true;
+    s.canPerformCrazyMove = true;
+    s.opponentCanChangeFormation = true;
+    s.opponentFormation = match_->settings.opponentFormation;
 
-    myTeam = GameObject::FindGameObjectsWithTag("Opponent");
+    myTeam = GameObject::FindGameObjectsWithTag(unit_tags::kOpponent);
     int n = 1;
     for (GameObject* unit : myTeam) {
         unit->setName("Opponent-Player-" + std::to_string(n));
         if (auto* c = unit->GetComponent<OpponentUnitController>()) c->unitIndex = n;
         ++n;
     }
-    PlayerAI::dressUnits(myTeam, getPlayerBTeamId(), false);
+    PlayerAI::dressUnits(*match_, myTeam, getPlayerBTeamId(), false);
 
-    if (GlobalGameManager::isPenaltyKick) {
-        StartRoutine(goToPosition(myTeam, GlobalGameManager::AIDestination, 1));
+    if (s.isPenaltyKick) {
+        StartRoutine(goToPosition(myTeam, s.AIDestination, 1));
     } else {
-        StartRoutine(changeFormation(opponentFormation, 1));
-        canChangeFormation = false;
+        StartRoutine(changeFormation(s.opponentFormation, 1));
+        s.opponentCanChangeFormation = false;
     }
 }
 
 void OpponentAI::Update() {
-    if (!GlobalGameManager::opponentsTurn || !opponentCanShoot) return;
-    opponentCanShoot = false;
+    MatchState& s = match_->state;
+    if (!s.opponentsTurn || !s.opponentCanShoot) return;
+    s.opponentCanShoot = false;
     StartRoutine(shoot());
 }
 
@@ -98,15 +103,17 @@ Vector3 OpponentAI::penaltyForce(Vector3 direction, float power) {
 Routine OpponentAI::shoot() {
     auto* gm = gameController && !gameController->isDestroyed() ? gameController->GetComponent<GlobalGameManager>()
                                                                  : nullptr;
-    if (PlayerPrefs::GetInt("IsCrazyMode", 0) == 1) {
-        if (!canPerformCrazyMove) co_return;
-        canPerformCrazyMove = false;
+    MatchState& s = match_->state;
+    const auto& myTeam = match_->teams.myTeam;
+    if (match_->settings.crazyMode) {
+        if (!s.canPerformCrazyMove) co_return;
+        s.canPerformCrazyMove = false;
         if (gm) gm->StartRoutine(gm->EnableCrazyMoveForAI(forcedCrazyMoveDelay));
     }
     co_await wait(kThinkTime);
-    if (GlobalGameManager::isPenaltyKick) co_await wait(Random::Range(kPenaltyWaitMin, kPenaltyWaitMax));
+    if (s.isPenaltyKick) co_await wait(Random::Range(kPenaltyWaitMin, kPenaltyWaitMax));
     // The whistle may have gone while the CPU was thinking.
-    if (GlobalGameManager::gameIsFinished || myTeam.empty() || !target) co_return;
+    if (s.gameIsFinished || myTeam.empty() || !target) co_return;
 
     const Vector3 ball = target->transform().position();
     std::vector<Vector3> positions;
@@ -119,7 +126,7 @@ Routine OpponentAI::shoot() {
     const Vector3 from = bestShooter->transform().position();
     const float u = bestShooter->transform().localScale().z;
     Vector3 force;
-    if (GlobalGameManager::isPenaltyKick) {
+    if (s.isPenaltyKick) {
         const float side = Random::value() > 0.5f ? 1.0f : -1.0f;
         const float r = Random::Range(1.55f, 4.75f);
         directionToTarget = penaltyAim(ball, u, side, r) - from;
@@ -127,22 +134,21 @@ Routine OpponentAI::shoot() {
     } else {
         const Vector3 goal = PlayerBasketCenter ? PlayerBasketCenter->transform().position() : Vector3{-14.5f, -1, -0.5f};
         directionToTarget = aimPoint(from, ball, goal, u) - from;
-        if (PlayerPrefs::GetInt("difficulty", 0) == 1)
+        if (match_->settings.difficulty == 1)
             directionToTarget = scatter(directionToTarget, Random::Range(-kScatterDegrees, kScatterDegrees));
         force = kickForce(directionToTarget, shootPower);
     }
 
     if (auto* body = bestShooter->GetComponent<Rigidbody>()) body->AddForce(force, ForceMode::Impulse);
     log::infof("{} shot the ball with a power of {}", bestShooter->name(), force.magnitude());
-    ++(force.magnitude() > kShotPower ? GlobalGameManager::opponentShoots : GlobalGameManager::opponentPasses);
-    if (gm) gm->StartRoutine(gm->managePostShoot("Opponent"));
+    ++(force.magnitude() > kShotPower ? s.opponentShoots : s.opponentPasses);
+    if (gm) gm->StartRoutine(gm->managePostShoot(Side::B));
 }
 
 int OpponentAI::findPlayerBTeamId() {
-    if (PlayerPrefs::HasKey("league-id-2") && PlayerPrefs::HasKey("team-id-2"))
-        return PlayerPrefs::GetInt("team-id-2");
-    if (PlayerPrefs::HasKey("Player2Flag")) PlayerPrefs::DeleteKey("Player2Flag");
-    return 1;
+    const MatchSettings& settings = match_->settings;
+    // Without team keys the CPU plays as team 1, "Player2Flag" or not.
+    return settings.teamId2 ? *settings.teamId2 : 1;
 }
 
 int OpponentAI::getPlayerBTeamId() {
@@ -151,13 +157,14 @@ int OpponentAI::getPlayerBTeamId() {
 }
 
 Routine OpponentAI::changeFormation(int formationIndex, float speed) {
+    const auto& myTeam = match_->teams.myTeam;
     std::vector<Vector3> targets;
     for (size_t i = 0; i < myTeam.size(); ++i) {
         Vector3 p = FormationManager::getPositionInFormation(formationIndex, static_cast<int>(i));
         targets.push_back({-p.x, p.y, FormationManager::fixedZ});
     }
     co_await FormationManager::glideUnits(myTeam, targets, speed);
-    canChangeFormation = true;
+    match_->state.opponentCanChangeFormation = true;
 }
 
 Routine OpponentAI::goToPosition(std::vector<GameObject*> units, Vector3 pos, float speed) {

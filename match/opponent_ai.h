@@ -7,14 +7,11 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 
+class MatchContext;
+
+// Its shot permission, pacing gate, formation and units are the match's (MatchState, MatchTeams).
 class OpponentAI : public pf::Component {
 public:
-    static inline bool opponentCanShoot = true;
-    static inline bool canPerformCrazyMove = true;
-    static inline std::vector<pf::GameObject*> myTeam;
-    static inline int opponentFormation = 3;
-    static inline bool canChangeFormation = true;
-
     // Tuning of the kick.
     static constexpr float kThinkTime = 0.7f;
     static constexpr float kPenaltyWaitMin = 2.5f, kPenaltyWaitMax = 5.0f;
@@ -34,6 +31,7 @@ public:
     float shootPower = 60;
     int oppTeamId = 0;  // cached; 0 means none found yet
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -60,4 +58,7 @@ public:
     // Penalty kick: aim beside the ball centre by u / r on side `side` (+1 or -1).
     static pf::Vector3 penaltyAim(pf::Vector3 ball, float u, float side, float r);
     static pf::Vector3 penaltyForce(pf::Vector3 direction, float power);
+
+private:
+    MatchContext* match_ = nullptr;  // the scene's; outlives this component
 };

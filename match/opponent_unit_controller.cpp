@@ -1,22 +1,20 @@
 #include "match/opponent_unit_controller.h"
 
-#include "match/global_game_manager.h"
-#include "match/player_controller.h"
+#include "match/match_context.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/rigidbody.h"
 
 using namespace pf;
 
-void OpponentUnitController::Start() {
-    body_ = gameObject().GetComponent<Rigidbody>();
-    collider_ = gameObject().GetComponent<Collider>();
-    audio_ = gameObject().GetComponent<AudioSource>();
-}
+void OpponentUnitController::Awake() { match_ = &MatchContext::require(); }
+
+void OpponentUnitController::Start() { audio_ = gameObject().GetComponent<AudioSource>(); }
 
 void OpponentUnitController::Update() {
     if (!selectionCircle) return;
-    const bool visible = GlobalGameManager::opponentsTurn && canShowSelectionCircle && !GlobalGameManager::goalHappened;
+    const MatchState& s = match_->state;
+    const bool visible = s.opponentsTurn && canShowSelectionCircle && !s.goalHappened;
     if (selectionCircle->activeSelf() != visible) selectionCircle->SetActive(visible);
 }
 
@@ -26,27 +24,3 @@ void OpponentUnitController::OnCollisionEnter(const Collision& collision) {
     audio_->clip = unitsBallHit;
     audio_->Play();
 }
-
-void OpponentUnitController::LateUpdate() { PreventStuckInsideGates(); }
-
-void OpponentUnitController::PreventStuckInsideGates() {
-    if (!body_) return;
-    if (!GoalRescue::restsInsideGoal(*body_, transform().position())) {
-        isInsideTheGate = false;
-        return;
-    }
-    isInsideTheGate = true;
-    if (collider_ && collider_->enabled() && collisionChecker) StartRoutine(FindCollisionFreePosition());
-}
-
-Routine OpponentUnitController::FindCollisionFreePosition() {
-    bool found = false;
-    Vector3 spot;
-    // The CPU's columns start a little further out than the human units'.
-    co_await GoalRescue::search(*this, collisionChecker, 14.56f, spot, found);
-    if (!found) co_return;
-    collisioFreePosition = spot;
-    StartRoutine(MoveUnitToFreePosition(spot));
-}
-
-Routine OpponentUnitController::MoveUnitToFreePosition(Vector3 target) { co_await GoalRescue::glide(*this, target); }

@@ -1,17 +1,16 @@
 #pragma once
-// Per-unit companion of the CPU's units: selection ring, ball-hit sound and the goal rescue.
+// Per-unit companion of the CPU's units: selection ring and ball-hit sound. (Its goal rescue is
+// the unit's GoalRescue.)
 #include <memory>
 
 #include "platform/core/component.h"
-#include "platform/core/game_object.h"
-#include "platform/core/math.h"
 
 namespace pf {
 class AudioClip;
 class AudioSource;
-class Collider;
-class Rigidbody;
+class GameObject;
 }  // namespace pf
+class MatchContext;
 
 class OpponentUnitController : public pf::Component {
 public:
@@ -19,21 +18,13 @@ public:
     bool canShowSelectionCircle = true;
     pf::GameObject* selectionCircle = nullptr;
     std::shared_ptr<pf::AudioClip> unitsBallHit;
-    bool isInsideTheGate = false;
-    pf::Vector3 collisioFreePosition;
-    pf::Prefab collisionChecker;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
     void OnCollisionEnter(const pf::Collision& collision) override;
 
-    void PreventStuckInsideGates();
-    pf::Routine FindCollisionFreePosition();
-    pf::Routine MoveUnitToFreePosition(pf::Vector3 target);
-
 private:
-    pf::Rigidbody* body_ = nullptr;
-    pf::Collider* collider_ = nullptr;
+    MatchContext* match_ = nullptr;  // the scene's; outlives this unit
     pf::AudioSource* audio_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "match/bumper_controller.h"
 #include "match/collision_checker.h"
 #include "match/formation_manager.h"
+#include "match/goal_rescue.h"
 #include "match/mouse_follow.h"
 #include "match/opponent_ai.h"
 #include "match/opponent_unit_controller.h"
@@ -216,15 +217,15 @@ std::vector<GameObject*> buildUnits(UnitSide side) {
         rimShape.thickness = 0.1f;
 
         if (side == UnitSide::Opponent) {
-            auto& oc = unit.AddComponent<OpponentUnitController>();
-            oc.selectionCircle = &ring;
-            oc.collisionChecker = probe;
+            unit.AddComponent<OpponentUnitController>().selectionCircle = &ring;
         } else {
-            auto& pc = unit.AddComponent<playerController>();
-            pc.selectionCircle = &ring;
-            pc.collisionChecker = probe;
+            unit.AddComponent<playerController>().selectionCircle = &ring;
             if (side == UnitSide::Player) unit.AddComponent<playerColliderManager>();
         }
+        auto& rescue = unit.AddComponent<GoalRescue>();
+        rescue.collisionChecker = probe;
+        // The CPU's columns start a little further out than the human units'.
+        rescue.lineX = side == UnitSide::Opponent ? 14.56f : 14.5f;
         units.push_back(&unit);
     }
     return units;

@@ -6,11 +6,10 @@
 
 #include "match/formation_manager.h"
 #include "match/global_game_manager.h"
-#include "match/match_collaborators.h"
+#include "match/match_context.h"
 #include "match/player_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
 
 using namespace pf;
@@ -37,15 +36,20 @@ void lineUp(std::vector<GameObject*>& team, const char* tag, const char* prefix)
 
 }  // namespace
 
+void PlayerAI::Awake() { match_ = &MatchContext::require(); }
+
 void PlayerAI::Start() { init(); }
 
 bool PlayerAI::onlineHost() const {
     if (GameObject* gc = GameObject::FindWithTag("GameController"))
-        if (auto* gm = gc->GetComponent<GlobalGameManager>()) return gm->isServer;
-    return MatchServices::room && MatchServices::room->isMasterClient();
+        if (gc->GetComponent<GlobalGameManager>()) return match_->state.isServer;
+    MatchRoom* room = match_->services().room;
+    return room && room->isMasterClient();
 }
 
 void PlayerAI::init() {
+    MatchState& s = match_->state;
+    MatchTeams& teams = match_->teams;
     aimArrow = findTaggedObject("aimArrow");
     aimArrowBody = findTaggedObject("aimArrowBody");
     shootCircle = findTaggedObject("shootCircle");
@@ -53,38 +57,37 @@ void PlayerAI::init() {
     aimPivot = findTaggedObject("aimPivot");
 
     canChangeFormation = true;
-    playerFormation = PlayerPrefs::GetInt("PlayerFormation", 0);
-    lineUp(playerTeam, "Player", "PlayerUnit-");
-    dressUnits(playerTeam, getPlayerATeamId(), true);
+    s.playerFormation = match_->settings.playerFormation;
+    lineUp(teams.playerTeam, unit_tags::kPlayer, "PlayerUnit-");
+    dressUnits(*match_, teams.playerTeam, getPlayerATeamId(), true);
 
-    const int mode = GlobalGameManager::gameMode;
-    const bool online = mode == 3;
-    const bool twoSides = mode == 1 || online;
-    player2Team.clear();
+    const bool online = s.gameMode == GameMode::Online;
+    const bool twoSides = s.gameMode == GameMode::TwoPlayers || online;
+    teams.player2Team.clear();
     if (twoSides) {
-        player2Formation = PlayerPrefs::GetInt("Player2Formation", 0);
-        player2Flag = -1;
-        if (online && MatchServices::room)
-            if (auto f = MatchServices::room->otherPlayerProperty("Formation"); f && f->is_number_integer())
-                player2Formation = f->get<int>();
-        lineUp(player2Team, "Player_2", "Player2Unit-");
-        dressUnits(player2Team, getPlayerBTeamId(player2Flag), false);
-        for (GameObject* unit : player2Team)
+        s.player2Formation = match_->settings.player2Formation;
+        s.player2Flag = -1;
+        if (MatchRoom* room = match_->services().room; online && room)
+            if (auto f = room->otherPlayerProperty("Formation"); f && f->is_number_integer())
+                s.player2Formation = f->get<int>();
+        lineUp(teams.player2Team, unit_tags::kPlayer2, "Player2Unit-");
+        dressUnits(*match_, teams.player2Team, getPlayerBTeamId(s.player2Flag), false);
+        for (GameObject* unit : teams.player2Team)
             if (Transform* mark = unit->transform().GetChild(0))
                 if (auto* shape = mark->gameObject().GetComponent<ShapeRenderer>()) shape->color = kSideBMark;
     }
 
-    const bool penalty = GlobalGameManager::isPenaltyKick;
+    const bool penalty = s.isPenaltyKick;
     const bool host = online && onlineHost();
     if (penalty)
-        StartRoutine(goToPosition(playerTeam, GlobalGameManager::playerDestination, 1));
+        StartRoutine(goToPosition(teams.playerTeam, s.playerDestination, 1));
     else
-        StartRoutine(changeFormation(playerTeam, playerFormation, 1, online && !host ? -1.0f : 1.0f));
+        StartRoutine(changeFormation(teams.playerTeam, s.playerFormation, 1, online && !host ? -1.0f : 1.0f));
     if (twoSides) {
         if (penalty)
-            StartRoutine(goToPosition(player2Team, GlobalGameManager::AIDestination, 1));
+            StartRoutine(goToPosition(teams.player2Team, s.AIDestination, 1));
         else
-            StartRoutine(changeFormation(player2Team, player2Formation, 1, online && !host ? 1.0f : -1.0f));
+            StartRoutine(changeFormation(teams.player2Team, s.player2Formation, 1, online && !host ? 1.0f : -1.0f));
     }
     canChangeFormation = false;
 }
@@ -92,23 +95,18 @@ void PlayerAI::init() {
 // ---- teams -------------------------------------------------------------------------------------
 
 int PlayerAI::findPlayerATeamId() {
-    if (PlayerPrefs::HasKey("league-id") && PlayerPrefs::HasKey("team-id")) return PlayerPrefs::GetInt("team-id");
-    if (PlayerPrefs::HasKey("PlayerFlag")) {
-        PlayerPrefs::DeleteKey("PlayerFlag");
-        return 1;
-    }
+    const MatchSettings& settings = match_->settings;
+    if (settings.teamId) return *settings.teamId;
+    if (settings.playerFlag) return 1;
     return randomTeamId();
 }
 
 int PlayerAI::findPlayerBTeamId(int flag) {
     if (flag != -1) return flag;
-    if (GlobalGameManager::gameMode == 3) return getOnlineOppTeamId();
-    if (PlayerPrefs::HasKey("league-id-2") && PlayerPrefs::HasKey("team-id-2"))
-        return PlayerPrefs::GetInt("team-id-2");
-    if (PlayerPrefs::HasKey("Player2Flag")) {
-        PlayerPrefs::DeleteKey("Player2Flag");
-        return 1;
-    }
+    if (match_->state.gameMode == GameMode::Online) return getOnlineOppTeamId();
+    const MatchSettings& settings = match_->settings;
+    if (settings.teamId2) return *settings.teamId2;
+    if (settings.player2Flag) return 1;
     return randomTeamId();
 }
 
@@ -123,17 +121,18 @@ int PlayerAI::getPlayerBTeamId(int flag) {
 }
 
 int PlayerAI::getOnlineOppTeamId() {
-    if (!MatchServices::room) return 0;
-    auto flag = MatchServices::room->otherPlayerProperty("Flag");
+    MatchRoom* room = match_->services().room;
+    if (!room) return 0;
+    auto flag = room->otherPlayerProperty("Flag");
     if (!flag || !flag->is_number_integer()) return 0;
     const int id = flag->get<int>();
-    if (!onlineHost()) player2Flag = id;
+    if (!onlineHost()) match_->state.player2Flag = id;
     return id;
 }
 
-void PlayerAI::dressUnits(const std::vector<GameObject*>& units, int teamId, bool sideA) {
-    if (dressUnitsWith) {
-        dressUnitsWith(units, teamId, sideA);
+void PlayerAI::dressUnits(const MatchContext& match, const std::vector<GameObject*>& units, int teamId, bool sideA) {
+    if (const auto& dress = match.services().dressUnits) {
+        dress(units, teamId, sideA, sideA ? match.state.ring.get() : nullptr);
         return;
     }
     for (GameObject* unit : units)
@@ -143,7 +142,7 @@ void PlayerAI::dressUnits(const std::vector<GameObject*>& units, int teamId, boo
 // ---- moves -------------------------------------------------------------------------------------
 
 Routine PlayerAI::changeFormation(std::vector<GameObject*> team, int formationIndex, float speed, float dir) {
-    const bool oneVsOne = PlayerPrefs::GetInt("1v1", 0) == 1;
+    const bool oneVsOne = match_->settings.oneVsOne;
     std::vector<Vector3> targets;
     for (size_t i = 0; i < team.size(); ++i) {
         if (oneVsOne) {

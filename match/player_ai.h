@@ -4,7 +4,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -14,18 +13,11 @@ namespace pf {
 class GameObject;
 }
 
+class MatchContext;
+
+// The units, formations and side B's flag are the match's (MatchTeams, MatchState).
 class PlayerAI : public pf::Component {
 public:
-    static inline std::vector<pf::GameObject*> playerTeam;
-    static inline int playerFormation = 0;
-    static inline std::vector<pf::GameObject*> player2Team;
-    static inline int player2Formation = 0;
-    static inline int player2Flag = -1;
-
-    // Dresses one side's units for a team id. Unset: plain side colours. The catalogue plugs in here.
-    using DressHook = std::function<void(const std::vector<pf::GameObject*>& units, int teamId, bool sideA)>;
-    static inline DressHook dressUnitsWith;
-
     bool canChangeFormation = true;
     pf::GameObject* aimArrow = nullptr;
     pf::GameObject* aimArrowBody = nullptr;
@@ -36,6 +28,7 @@ public:
     // Cached team ids; 0 means none found yet.
     int playerATeamId = 0, playerBTeamId = 0;
 
+    void Awake() override;
     void Start() override;
     void init();
 
@@ -51,7 +44,9 @@ public:
     // Moves the first unit of `units` to `pos`.
     pf::Routine goToPosition(std::vector<pf::GameObject*> units, pf::Vector3 pos, float speed);
 
-    static void dressUnits(const std::vector<pf::GameObject*>& units, int teamId, bool sideA);
+    // Dresses one side's units for a team id through the program's catalogue; plain side
+    // colours without it.
+    static void dressUnits(const MatchContext& match, const std::vector<pf::GameObject*>& units, int teamId, bool sideA);
 
     // Online aim display of the other player.
     void onShowArrowMessage(const nlohmann::json& payload);
@@ -59,4 +54,6 @@ public:
 
 private:
     bool onlineHost() const;
+
+    MatchContext* match_ = nullptr;  // the scene's; outlives this component
 };

@@ -3,8 +3,7 @@
 #include "catalogue/data_import_manager.h"
 #include "catalogue/team_object.h"
 #include "match/content/match_content.h"
-#include "match/global_game_manager.h"
-#include "match/opponent_ai.h"
+#include "match/match_services.h"
 #include "match/pitch_builder.h"
 #include "match/player_ai.h"
 #include "platform/core/game_object.h"
@@ -42,10 +41,10 @@ match_content::TeamColours sideColours(TeamObject& team, bool sideA) {
     return rival ? match_content::awayColours(own, coloursOf(*rival)) : own;
 }
 
-void dress(const std::vector<GameObject*>& units, int teamId, bool sideA) {
+void dress(const std::vector<GameObject*>& units, int teamId, bool sideA, const Ring* ring) {
     auto team = teamFor(teamId);
     if (!team) return;
-    auto crest = team->getTeamIcon(sideA, sideA ? GlobalGameManager::ring.get() : nullptr);
+    auto crest = team->getTeamIcon(sideA, ring);
     if (!crest) return;
     auto icon = match_content::unitDiscArt(crest, sideColours(*team, sideA));
     for (GameObject* unit : units) {
@@ -69,21 +68,7 @@ std::string nameOf(int teamId) {
 
 }  // namespace
 
-void installTeamDressing() {
-    PlayerAI::dressUnitsWith = dress;
-    MatchServices::teamAName = [] {
-        GameObject* go = GameObject::FindWithTag("playerAI");
-        auto* ai = go ? go->GetComponent<PlayerAI>() : nullptr;
-        return ai ? nameOf(ai->getPlayerATeamId()) : std::string();
-    };
-    MatchServices::teamBName = [] {
-        if (GlobalGameManager::gameMode != 0) {
-            GameObject* go = GameObject::FindWithTag("playerAI");
-            auto* ai = go ? go->GetComponent<PlayerAI>() : nullptr;
-            if (ai) return nameOf(ai->getPlayerBTeamId(-1));
-        }
-        GameObject* go = GameObject::FindWithTag("opponentAI");
-        auto* cpu = go ? go->GetComponent<OpponentAI>() : nullptr;
-        return cpu ? nameOf(cpu->getPlayerBTeamId()) : std::string();
-    };
+void installTeamDressing(MatchServices& services) {
+    services.dressUnits = dress;
+    services.teamName = nameOf;
 }

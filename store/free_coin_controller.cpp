@@ -1,11 +1,14 @@
 #include "store/free_coin_controller.h"
 
+#include <charconv>
 #include <chrono>
+#include <limits>
 #include <string>
 #include <utility>
 
 #include "platform/core/scene_manager.h"
 #include "platform/l10n/localization.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/world_renderers.h"
 #include "store/coin_manager.h"
@@ -30,21 +33,38 @@ std::int64_t FreeCoinController::secondsSinceBaseTime() {
     return std::chrono::duration_cast<std::chrono::seconds>(now).count() - kBaseTimeUnix;
 }
 
+std::optional<std::int64_t> FreeCoinController::storedLastPlayTime() {
+    if (!PlayerPrefs::HasKey(wallet::kLastPlayTimeKey)) return std::nullopt;
+    const std::string text = PlayerPrefs::GetString(wallet::kLastPlayTimeKey, "");
+    if (text.empty()) return PlayerPrefs::GetInt(wallet::kLastPlayTimeKey, 0);
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        log::errorf("lastPlayTime \"{}\" is not a time; the free coins are offered again", text);
+        return std::nullopt;
+    }
+    return value;
+}
+
+void FreeCoinController::storeLastPlayTime(std::int64_t seconds) {
+    if (seconds >= std::numeric_limits<std::int32_t>::min() && seconds <= std::numeric_limits<std::int32_t>::max())
+        PlayerPrefs::SetInt(wallet::kLastPlayTimeKey, static_cast<std::int32_t>(seconds));
+    else
+        PlayerPrefs::SetString(wallet::kLastPlayTimeKey, std::to_string(seconds));
+}
+
 void FreeCoinController::Start() {
     if (touchArea) touchArea->setEnabled(false);
     touchable_ = false;
     tapFlag = false;
     if (offerText) offerText->text = offerLine(prizeAmount, prizeTimeInterval);
     timestamp = secondsSinceBaseTime();
-    if (!PlayerPrefs::HasKey(wallet::kLastPlayTimeKey)) {
-        PlayerPrefs::SetInt(wallet::kLastPlayTimeKey, static_cast<std::int32_t>(timestamp));
-    } else if (timestamp - PlayerPrefs::GetInt(wallet::kLastPlayTimeKey, 0) <
-               static_cast<std::int64_t>(prizeTimeInterval) * 3600) {
+    const std::optional<std::int64_t> last = storedLastPlayTime();
+    if (last && timestamp - *last < static_cast<std::int64_t>(prizeTimeInterval) * 3600) {
         gameObject().SetActive(false);
         return;
-    } else {
-        PlayerPrefs::SetInt(wallet::kLastPlayTimeKey, static_cast<std::int32_t>(timestamp));
     }
+    storeLastPlayTime(timestamp);
     StartRoutine(enableTouchAreaLater());
 }
 

@@ -3,6 +3,7 @@
 // "FreeCoinsButton" adds the prize to the money balance and reloads the menu.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/component.h"
@@ -20,6 +21,12 @@ public:
     static std::int64_t secondsSinceBaseTime();
     // "10 free coin every 6 hours!" in the interface language.
     static std::string offerLine(int amount, int hours);
+
+    // "lastPlayTime": an int while the time fits in 32 bits (as every install so far wrote
+    // it), then its decimal digits as a string, so the offer keeps working after January 2038.
+    // None when absent or unreadable.
+    static std::optional<std::int64_t> storedLastPlayTime();
+    static void storeLastPlayTime(std::int64_t seconds);
 
     static constexpr int kDefaultPrizeAmount = 10;
     static constexpr int kDefaultPrizeTimeInterval = 6;  // hours

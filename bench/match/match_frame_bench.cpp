@@ -5,6 +5,7 @@
 #include "catalogue/data_import_manager.h"
 #include "match/game_scene.h"
 #include "match/match_scene_names.h"
+#include "match/match_services.h"
 #include "match/team_dressing.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
@@ -21,8 +22,9 @@ void startMatch() {
     Engine::get().reset();
     PlayerPrefs::ResetForTests("/tmp/pitchflick-bench-prefs");
     PlayerPrefs::SetInt("GameMode", 1);
-    installTeamDressing();
-    SceneManager::Register(kGameScene, buildGameScene);
+    static MatchServices services;
+    installTeamDressing(services);
+    registerGameScene(services);
     SceneManager::LoadScene(kGameScene);
     for (int i = 0; i < 90; ++i) Engine::get().runFrame(1.0f / 60);  // past the kick-off glide
 }

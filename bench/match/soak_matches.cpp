@@ -44,10 +44,11 @@ void playMatch(int gameTime) {
     PlayerPrefs::SetInt("GameTime", gameTime);
     SceneManager::LoadScene(kGameScene);
     Engine::get().runFrame(0.02f);
+    const MatchContext* match = MatchContext::find();
     int guard = 0;
     do {
         Engine::get().runFrame(0.02f);
-    } while (!GlobalGameManager::gameIsFinished && ++guard < 100000);
+    } while (match && !match->state.gameIsFinished && ++guard < 100000);
 }
 
 void setUp() {
@@ -56,7 +57,8 @@ void setUp() {
     std::filesystem::create_directories(dir);
     PlayerPrefs::ResetForTests(dir.string());
     Random::Seed(7);
-    SceneManager::Register(kGameScene, buildGameScene);
+    static const MatchServices services;
+    registerGameScene(services);
     installAutoplay(true);
 }
 

@@ -4,7 +4,7 @@
 
 #include "catalogue/data_import_manager.h"
 #include "match/global_game_manager.h"
-#include "match/match_collaborators.h"
+#include "match/match_context.h"
 #include "match/opponent_ai.h"
 #include "match/player_ai.h"
 #include "platform/core/game_object.h"
@@ -18,14 +18,16 @@ void setNumber(WorldText* text, int value) {
     if (text) text->text = std::to_string(value);
 }
 
-// A room property that is a whole number, written into `text` when present.
-void setFromRoom(WorldText* text, const char* key) {
-    if (!text || !MatchServices::room) return;
-    auto v = MatchServices::room->roomProperty(key);
+// A room property that is a number, written into `text` when present.
+void setFromRoom(MatchRoom* room, WorldText* text, const char* key) {
+    if (!text || !room) return;
+    auto v = room->roomProperty(key);
     if (v && v->is_number()) text->text = std::to_string(v->get<int>());
 }
 
 }  // namespace
+
+void GameSummaryManager::Awake() { match_ = &MatchContext::require(); }
 
 void GameSummaryManager::OnEnable() {
     if (shown_) return;
@@ -36,35 +38,36 @@ void GameSummaryManager::OnEnable() {
 void GameSummaryManager::showSummary() {
     if (!gameController)
         if (GameObject* gc = GameObject::FindWithTag("GameController")) gameController = gc->GetComponent<GlobalGameManager>();
-    using G = GlobalGameManager;
+    const MatchState& s = match_->state;
+    MatchRoom* room = match_->services().room;
 
     auto& catalogue = DataImportManager::Instance();
     if (playerAI && uiP1Flag) uiP1Flag->texture = catalogue.getTeamById(playerAI->getPlayerATeamId())->getTeamIcon(true, nullptr);
     // Against the CPU side B is the CPU's team; asking the human side for it would draw a new one.
     int sideB = 0;
-    if (G::gameMode == 0 && opponentAI) sideB = opponentAI->getPlayerBTeamId();
+    if (s.gameMode == GameMode::AgainstCpu && opponentAI) sideB = opponentAI->getPlayerBTeamId();
     else if (playerAI) sideB = playerAI->getPlayerBTeamId(-1);
     if (uiP2Flag && sideB > 0) uiP2Flag->texture = catalogue.getTeamById(sideB)->getTeamIcon(false, nullptr);
 
-    const bool online = gameController ? gameController->isOnline : G::gameMode == 3;
+    const bool online = gameController ? s.isOnline : s.gameMode == GameMode::Online;
     if (online) {
-        setFromRoom(uiP1Pass, "serverPassCount");
-        setFromRoom(uiP1Shoots, "serverShootCount");
-        setFromRoom(uiP1ShootsToGate, "serverShootToGate");
-        setFromRoom(uiP2Pass, "clientPassCount");
-        setFromRoom(uiP2Shoots, "clientShootCount");
-        setFromRoom(uiP2ShootsToGate, "clientShootToGate");
-        const bool host = gameController && gameController->isServer;
-        setNumber(uiP1Goals, host ? G::playerGoals : G::opponentGoals);
-        setNumber(uiP2Goals, host ? G::opponentGoals : G::playerGoals);
+        setFromRoom(room, uiP1Pass, "serverPassCount");
+        setFromRoom(room, uiP1Shoots, "serverShootCount");
+        setFromRoom(room, uiP1ShootsToGate, "serverShootToGate");
+        setFromRoom(room, uiP2Pass, "clientPassCount");
+        setFromRoom(room, uiP2Shoots, "clientShootCount");
+        setFromRoom(room, uiP2ShootsToGate, "clientShootToGate");
+        const bool host = gameController && s.isServer;
+        setNumber(uiP1Goals, host ? s.playerGoals : s.opponentGoals);
+        setNumber(uiP2Goals, host ? s.opponentGoals : s.playerGoals);
         return;
     }
-    setNumber(uiP1Pass, G::playerPasses);
-    setNumber(uiP1Goals, G::playerGoals);
-    setNumber(uiP1Shoots, G::playerShoots);
-    setNumber(uiP1ShootsToGate, G::playerShootToGate);
-    setNumber(uiP2Pass, G::opponentPasses);
-    setNumber(uiP2Goals, G::opponentGoals);
-    setNumber(uiP2Shoots, G::opponentShoots);
-    setNumber(uiP2ShootsToGate, G::opponentShootToGate);
+    setNumber(uiP1Pass, s.playerPasses);
+    setNumber(uiP1Goals, s.playerGoals);
+    setNumber(uiP1Shoots, s.playerShoots);
+    setNumber(uiP1ShootsToGate, s.playerShootToGate);
+    setNumber(uiP2Pass, s.opponentPasses);
+    setNumber(uiP2Goals, s.opponentGoals);
+    setNumber(uiP2Shoots, s.opponentShoots);
+    setNumber(uiP2ShootsToGate, s.opponentShootToGate);
 }

@@ -7,6 +7,7 @@ class SpriteRenderer;
 class WorldText;
 }  // namespace pf
 class GlobalGameManager;
+class MatchContext;
 class PlayerAI;
 class OpponentAI;
 
@@ -27,8 +28,10 @@ public:
     GlobalGameManager* gameController = nullptr;
 
     void showSummary();
+    void Awake() override;
     void OnEnable() override;
 
 private:
+    MatchContext* match_ = nullptr;  // the scene's; outlives the panel
     bool shown_ = false;
 };

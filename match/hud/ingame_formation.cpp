@@ -4,7 +4,7 @@
 
 #include "catalogue/global_game_settings.h"
 #include "match/global_game_manager.h"
-#include "match/match_collaborators.h"
+#include "match/match_context.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -40,6 +40,8 @@ int IngameFormation::formationIndexOf(const std::string& name) {
     return n >= 0 && n < 5 ? n : -1;
 }
 
+void IngameFormation::Awake() { match_ = &MatchContext::require(); }
+
 void IngameFormation::OnEnable() {
     shownFrame_ = Time::frameCount();
     pressedHere_ = false;
@@ -55,9 +57,9 @@ void IngameFormation::fetchFormations() {
                               PlayerPrefs::GetInt("shopFormation-" + std::to_string(i), 0) == 1;
         setButtonLook(*button, unlocked);
     }
-    player1Formation = PlayerPrefs::GetInt("PlayerFormation", 0);
-    player2Formation = PlayerPrefs::GetInt("Player2Formation", 0);
-    const int current = formationChangeRequestID == 2 ? player2Formation : player1Formation;
+    player1Formation = match_->state.playerFormation;
+    player2Formation = match_->state.player2Formation;
+    const int current = match_->state.formationChangeRequestID == 2 ? player2Formation : player1Formation;
     if (current >= 0 && current < static_cast<int>(availableFormationButtons.size()) &&
         availableFormationButtons[static_cast<size_t>(current)])
         moveTickToPosition(availableFormationButtons[static_cast<size_t>(current)]->transform().position());
@@ -69,27 +71,32 @@ void IngameFormation::moveTickToPosition(Vector3 pos) {
     tickGo->transform().setPosition(pos + Vector3{0, 0, -1});
 }
 
+// The choice is kept for later matches and takes effect at this match's next goal.
 void IngameFormation::saveNewFormationSetting(int id) {
-    if (formationChangeRequestID == 1) {
-        PlayerPrefs::SetInt("PlayerFormation", id);
-        player1Formation = id;
-    } else if (formationChangeRequestID == 2) {
-        PlayerPrefs::SetInt("Player2Formation", id);
-        player2Formation = id;
+    MatchState& s = match_->state;
+    if (s.formationChangeRequestID == 1) {
+        PlayerPrefs::SetInt(launch_keys::kPlayerFormation, id);
+        s.playerFormation = player1Formation = id;
+    } else if (s.formationChangeRequestID == 2) {
+        PlayerPrefs::SetInt(launch_keys::kPlayer2Formation, id);
+        s.player2Formation = player2Formation = id;
     }
-    const bool online = gameController ? gameController->isOnline : GlobalGameManager::gameMode == 3;
-    if (online && MatchServices::room) {
-        const bool host = gameController ? gameController->isServer : MatchServices::room->isMasterClient();
-        MatchServices::room->setRoomProperty(host ? "serverFormation" : "clientFormation", id);
+    MatchRoom* room = match_->services().room;
+    const bool online = gameController ? s.isOnline : s.gameMode == GameMode::Online;
+    if (online && room) {
+        const bool host = gameController ? s.isServer : room->isMasterClient();
+        room->setRoomProperty(host ? "serverFormation" : "clientFormation", id);
     }
 }
 
 void IngameFormation::Update() {
-    if (requestByLabel)
+    if (requestByLabel) {
+        const bool sideB = match_->state.formationChangeRequestID == 2;
         requestByLabel->text = "(" +
-                               pf::Localization::GetDisplayString("Match", formationChangeRequestID == 2 ? "PLAYER_2" : "PLAYER_1",
-                                                                  formationChangeRequestID == 2 ? "PLAYER 2" : "PLAYER 1") +
+                               pf::Localization::GetDisplayString("Match", sideB ? "PLAYER_2" : "PLAYER_1",
+                                                                  sideB ? "PLAYER 2" : "PLAYER 1") +
                                ")";
+    }
 
     // Only a press that began on the open panel counts: the tap that opened it does not.
     const bool touchBegan = Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began;

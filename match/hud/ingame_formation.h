@@ -12,12 +12,11 @@ class GameObject;
 class WorldText;
 }  // namespace pf
 class GlobalGameManager;
+class MatchContext;
 
 class IngameFormation : public pf::Component {
 public:
-    // 1: side A's formation, 2: side B's.
-    static inline int formationChangeRequestID = 1;
-
+    // The side it changes is the match's formationChangeRequestID (1: side A, 2: side B).
     std::vector<pf::GameObject*> availableFormationButtons;  // "BtnFormation-01" ... "-05"
     pf::GameObject* tickGo = nullptr;
     pf::WorldText* requestByLabel = nullptr;
@@ -30,10 +29,12 @@ public:
     // Index 0..4 of a "BtnFormation-0N" name, -1 for any other.
     static int formationIndexOf(const std::string& objectName);
 
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
 
 private:
+    MatchContext* match_ = nullptr;  // the scene's; outlives the panel
     uint64_t shownFrame_ = 0;
     bool pressedHere_ = false;
 };

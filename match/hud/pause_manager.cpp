@@ -2,7 +2,7 @@
 
 #include "match/global_game_manager.h"
 #include "match/hud/ingame_formation.h"
-#include "match/match_collaborators.h"
+#include "match/match_context.h"
 #include "match/match_scene_names.h"
 #include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
@@ -15,6 +15,8 @@
 #include "platform/ui/selectable.h"
 
 using namespace pf;
+
+void PauseManager::Awake() { match_ = &MatchContext::require(); }
 
 void PauseManager::Start() {
     isPaused = false;
@@ -59,7 +61,7 @@ void PauseManager::UnPauseGame() {
     log::info("Unpause");
     isPaused = false;
     Time::setTimeScale(savedTimeScale);
-    if (MatchServices::reapplySoundSetting) MatchServices::reapplySoundSetting();
+    if (const auto& reapply = match_->services().reapplySoundSetting) reapply();
     else AudioListener::setVolume(PlayerPrefs::GetInt("Mute", 0) == 1 ? 0.0f : 1.0f);
     if (pausePlane) pausePlane->SetActive(false);
     if (formationPlane) formationPlane->SetActive(false);
@@ -67,7 +69,7 @@ void PauseManager::UnPauseGame() {
 }
 
 void PauseManager::showFormationPanel(int requestId) {
-    IngameFormation::formationChangeRequestID = requestId;
+    match_->state.formationChangeRequestID = requestId;
     if (!formationPlane) return;
     // Re-read the tick and locks for the side now asking, even if the panel was open.
     if (formationPlane->activeSelf()) formationPlane->SetActive(false);
@@ -76,30 +78,30 @@ void PauseManager::showFormationPanel(int requestId) {
 
 void PauseManager::Formation1ButtonClicked() {
     if (!gameController) return;
-    if (!gameController->isOnline || gameController->isServer) showFormationPanel(1);
+    if (!match_->state.isOnline || match_->state.isServer) showFormationPanel(1);
 }
 
 void PauseManager::Formation2ButtonClicked() {
     if (!gameController) return;
-    if (!(gameController->isOnline && gameController->isServer)) showFormationPanel(2);
+    if (!(match_->state.isOnline && match_->state.isServer)) showFormationPanel(2);
 }
 
 void PauseManager::leaveToMenu() {
     UnPauseGame();
-    if (MatchServices::room && MatchServices::room->isConnected()) MatchServices::room->disconnect();
+    if (MatchRoom* room = match_->services().room; room && room->isConnected()) room->disconnect();
     SceneManager::LoadScene(kMenuScene);
 }
 
 void PauseManager::onContinueLeagueClick() {
     UnPauseGame();
-    if (gameController && gameController->isLeague) SceneManager::LoadScene(kLeagueTableScene);
-    else if (gameController && gameController->isCup) SceneManager::LoadScene(kCupTableScene);
+    if (gameController && match_->state.isLeague) SceneManager::LoadScene(kLeagueTableScene);
+    else if (gameController && match_->state.isCup) SceneManager::LoadScene(kCupTableScene);
 }
 
 bool PauseManager::onObjectTapped(const std::string& name) {
     if (name == "PauseBtn") {
         // Online the pause button does nothing; the keys still pause this device.
-        if (gameController && gameController->isOnline && currentPage == Page::PLAY) return true;
+        if (gameController && match_->state.isOnline && currentPage == Page::PLAY) return true;
         PauseButtonClicked();
     } else if (name == "ResumeBtn") {
         PauseButtonClicked();

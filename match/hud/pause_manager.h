@@ -9,6 +9,7 @@ namespace pf {
 class GameObject;
 }
 class GlobalGameManager;
+class MatchContext;
 
 class PauseManager : public pf::Component {
 public:
@@ -34,10 +35,12 @@ public:
     // The action of a tapped object's name; false for a name the screen does not know.
     bool onObjectTapped(const std::string& name);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
 private:
+    MatchContext* match_ = nullptr;  // the scene's; outlives the pause screen
     void leaveToMenu();
     void showFormationPanel(int requestId);
 };

@@ -15,10 +15,10 @@
 #include "catalogue/data_import_manager.h"
 #include "catalogue/texture_util.h"
 #include "match/global_game_manager.h"
+#include "match/match_context.h"
 #include "match/opponent_ai.h"
 #include "match/player_ai.h"
 #include "platform/core/game_object.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
 
 using namespace pf;
@@ -60,6 +60,8 @@ std::shared_ptr<Texture> logoOf(const std::shared_ptr<TeamObject>& team) {
 
 }  // namespace
 
+void ScoreBoardController::Awake() { match_ = &MatchContext::require(); }
+
 void ScoreBoardController::Start() {
     if (!globalGameManager)
         if (GameObject* gc = GameObject::FindWithTag("GameController"))
@@ -76,16 +78,16 @@ void ScoreBoardController::Update() {
 }
 
 bool ScoreBoardController::online() const {
-    return globalGameManager ? globalGameManager->isOnline : GlobalGameManager::gameMode == 3;
+    return globalGameManager ? match_->state.isOnline : match_->state.gameMode == GameMode::Online;
 }
 
-bool ScoreBoardController::onlineGuest() const { return online() && globalGameManager && !globalGameManager->isServer; }
+bool ScoreBoardController::onlineGuest() const { return online() && globalGameManager && !match_->state.isServer; }
 
 std::shared_ptr<TeamObject> ScoreBoardController::slotTeam(bool slotA) const {
     auto& catalogue = DataImportManager::Instance();
     const int ownA = playerAI ? playerAI->getPlayerATeamId() : 0;
     int sideB = 0;
-    if (GlobalGameManager::gameMode != 0) sideB = playerAI ? playerAI->getPlayerBTeamId(-1) : 0;
+    if (match_->state.gameMode != GameMode::AgainstCpu) sideB = playerAI ? playerAI->getPlayerBTeamId(-1) : 0;
     else sideB = opponentAI ? opponentAI->getPlayerBTeamId() : 0;
     // The guest's own team is its side A; the host's team is the guest's side B.
     const bool swap = onlineGuest();
@@ -107,15 +109,13 @@ void ScoreBoardController::updateName() {
     }
 }
 
-void ScoreBoardController::showPlayers(const std::string& leftKey, const char* leftDefault,
-                                       const std::string& leftCountryKey, const std::string& rightKey,
-                                       const char* rightDefault, const std::string& rightCountryKey) {
+void ScoreBoardController::showPlayers(const std::string& leftName, const std::string& c1,
+                                       const std::string& rightName, const std::string& c2) {
     if (player1Tag) player1Tag->SetActive(true);
     if (player2Tag) player2Tag->SetActive(true);
-    if (player1Name) player1Name->text = PlayerPrefs::GetString(leftKey, leftDefault);
-    if (player2Name) player2Name->text = PlayerPrefs::GetString(rightKey, rightDefault);
+    if (player1Name) player1Name->text = leftName;
+    if (player2Name) player2Name->text = rightName;
     // Flags are decoded only when the country changes, not every frame.
-    const std::string c1 = PlayerPrefs::GetString(leftCountryKey, ""), c2 = PlayerPrefs::GetString(rightCountryKey, "");
     if (!flagsLoaded_ || c1 != shownFlag1_) {
         if (player1Flag) player1Flag->texture = TextureUtil::LoadFlag(c1);
         shownFlag1_ = c1;
@@ -128,8 +128,9 @@ void ScoreBoardController::showPlayers(const std::string& leftKey, const char* l
 }
 
 void ScoreBoardController::updateScore() {
-    const int a = onlineGuest() ? GlobalGameManager::opponentGoals : GlobalGameManager::playerGoals;
-    const int b = onlineGuest() ? GlobalGameManager::playerGoals : GlobalGameManager::opponentGoals;
+    const MatchState& s = match_->state;
+    const int a = onlineGuest() ? s.opponentGoals : s.playerGoals;
+    const int b = onlineGuest() ? s.playerGoals : s.opponentGoals;
     if (scoreA) scoreA->text = std::to_string(a);
     if (scoreB) scoreB->text = std::to_string(b);
     if (!online()) {
@@ -137,12 +138,11 @@ void ScoreBoardController::updateScore() {
             if (tag) tag->SetActive(false);
         return;
     }
-    if (onlineGuest())
-        showPlayers("Player2Name", "Player 2", "Player2Country", "username", "Player 1", "userCountry");
-    else
-        showPlayers("username", "Player 1", "userCountry", "Player2Name", "Player 2", "Player2Country");
+    const MatchSettings& p = match_->settings;
+    if (onlineGuest()) showPlayers(p.player2Name, p.player2Country, p.username, p.userCountry);
+    else showPlayers(p.username, p.userCountry, p.player2Name, p.player2Country);
 }
 
 void ScoreBoardController::updateTimer() {
-    if (timer && globalGameManager) timer->text = globalGameManager->remainingTime;
+    if (timer && globalGameManager) timer->text = match_->state.remainingTime;
 }

@@ -12,6 +12,7 @@ class Texture;
 class WorldText;
 }  // namespace pf
 class GlobalGameManager;
+class MatchContext;
 class PlayerAI;
 class OpponentAI;
 struct TeamObject;
@@ -42,16 +43,18 @@ public:
     void updateScore();
     void updateTimer();
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
 private:
+    MatchContext* match_ = nullptr;  // the scene's; outlives the board
     bool onlineGuest() const;
     bool online() const;
     // Teams of the left and right slots.
     std::shared_ptr<TeamObject> slotTeam(bool slotA) const;
-    void showPlayers(const std::string& leftKey, const char* leftDefault, const std::string& leftCountryKey,
-                     const std::string& rightKey, const char* rightDefault, const std::string& rightCountryKey);
+    void showPlayers(const std::string& leftName, const std::string& leftCountry, const std::string& rightName,
+                     const std::string& rightCountry);
 
     std::string shownFlag1_, shownFlag2_;
     bool flagsLoaded_ = false;

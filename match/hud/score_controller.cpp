@@ -1,60 +1,44 @@
 #include "match/hud/score_controller.h"
 
-#include "match/match_collaborators.h"
+#include <nlohmann/json.hpp>
+
+#include "match/match_services.h"
 #include "platform/log/log.h"
-#include "platform/prefs/player_prefs.h"
 
 using namespace pf;
 
-void ScoreController::Awake() {
-    if (!claimInstance()) return;
-    MatchServices::onMatchOver = [](bool multiplayer, bool league, bool singlePlayer, bool win, bool draw, bool lost,
-                                    int goalsA, int goalsB) {
-        if (ScoreController* s = instance())
-            s->onMatchOver(multiplayer, league, singlePlayer, win, draw, lost, goalsA, goalsB);
-    };
-}
-
-void ScoreController::OnDestroy() {
-    if (instance() == this) MatchServices::onMatchOver = nullptr;
-    releaseInstance();
-}
-
 void ScoreController::Init(std::shared_ptr<CloudFunctions> client) { functions = std::move(client); }
 
-nlohmann::json ScoreController::matchRequest(bool multiplayer, bool league, bool singlePlayer, bool win, bool draw,
-                                             bool lost, int playerGoals, int opponentGoals) {
-    return {{"userId", PlayerPrefs::GetString("userId", "")},
+nlohmann::json ScoreController::matchRequest(const MatchResultReport& r) {
+    return {{"userId", r.userId},
             {"match",
-             {{"multiplayer", multiplayer},
-              {"league", league},
-              {"singlePlayer", singlePlayer},
-              {"win", win},
-              {"draw", draw},
-              {"lost", lost},
-              {"playerGoals", playerGoals},
-              {"opponentGoals", opponentGoals}}}};
+             {{"multiplayer", r.online},
+              {"league", r.competition},
+              {"singlePlayer", r.singlePlayer()},
+              {"win", r.win()},
+              {"draw", r.draw()},
+              {"lost", r.lost()},
+              {"playerGoals", r.goalsA},
+              {"opponentGoals", r.goalsB}}}};
 }
 
-void ScoreController::onMatchOver(bool multiplayer, bool league, bool singlePlayer, bool win, bool draw, bool lost,
-                                  int playerGoals, int opponentGoals) {
+void ScoreController::onMatchOver(const MatchResultReport& result) {
     log::info("Match over");
-    nlohmann::json request =
-        matchRequest(multiplayer, league, singlePlayer, win, draw, lost, playerGoals, opponentGoals);
+    nlohmann::json request = matchRequest(result);
     log::info("Saving match");
     if (!functions) {
         log::info("Backend functions not initialized");
         return;
     }
     try {
-        functions->call("saveMatch", request, [](const std::optional<std::string>& error, const nlohmann::json& result) {
+        functions->call("saveMatch", request, [](const std::optional<std::string>& error, const nlohmann::json& reply) {
             if (error) {
                 log::error("Failed to save match: " + *error);
                 return;
             }
             std::string message;
-            if (result.is_object() && result.contains("message") && result["message"].is_string())
-                message = result["message"].get<std::string>();
+            if (reply.is_object() && reply.contains("message") && reply["message"].is_string())
+                message = reply["message"].get<std::string>();
             log::info("Match saved successfully: " + message);
         });
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #pragma once
 // Sends every recorded match to the cloud function "saveMatch". One instance for the whole run.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/core/single_instance.h"
+
+struct MatchResultReport;
 
 // The cloud functions client as the match result upload uses it.
 class CloudFunctions {
@@ -27,12 +29,7 @@ public:
 
     // Called by the account once the user is loaded.
     void Init(std::shared_ptr<CloudFunctions> client);
-    void onMatchOver(bool multiplayer, bool league, bool singlePlayer, bool win, bool draw, bool lost,
-                     int playerGoals, int opponentGoals);
+    void onMatchOver(const MatchResultReport& result);
     // The request "saveMatch" gets.
-    static nlohmann::json matchRequest(bool multiplayer, bool league, bool singlePlayer, bool win, bool draw,
-                                       bool lost, int playerGoals, int opponentGoals);
-
-    void Awake() override;
-    void OnDestroy() override;
+    static nlohmann::json matchRequest(const MatchResultReport& result);
 };

@@ -13,7 +13,6 @@
 #include "store/coin_manager.h"
 
 using namespace pf;
-using G = GlobalGameManager;
 
 namespace {
 
@@ -21,17 +20,16 @@ class AutoplayMatchTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        MatchServices::addCoins = [](int n) { CoinManager::AddCoin(n); };
+        services.addCoins = [](int n) { CoinManager::AddCoin(n); };
     }
     void TearDown() override {
         AutoplayDriver::setEnabled(false);
-        MatchServices::addCoins = nullptr;
         MatchTest::TearDown();
     }
     GlobalGameManager& start() {
         PlayerPrefs::SetInt("GameMode", 0);
         PlayerPrefs::SetInt("GameTime", 0);  // one minute
-        SceneManager::Register(kGameScene, buildGameScene);
+        registerScenes();
         SceneManager::LoadScene(kGameScene);
         frames(3);
         return *GameObject::FindWithTag("GameController")->GetComponent<GlobalGameManager>();
@@ -40,15 +38,15 @@ protected:
 
 TEST_F(AutoplayMatchTest, BothSidesPlayAMinuteAndTheEndPaysByTheResult) {
     installAutoplay(true);
-    GlobalGameManager& gm = start();
+    start();
     seconds(62);
-    ASSERT_TRUE(G::gameIsFinished);
-    EXPECT_GT(G::playerShoots + G::playerPasses, 3);  // side A flicked through the pointer
-    EXPECT_GT(G::opponentShoots, 3);
-    const int expected = G::playerGoals > G::opponentGoals ? 10 : G::playerGoals == G::opponentGoals ? 3 : 0;
+    ASSERT_TRUE(state().gameIsFinished);
+    EXPECT_GT(state().playerShoots + state().playerPasses, 3);  // side A flicked through the pointer
+    EXPECT_GT(state().opponentShoots, 3);
+    const int expected = state().playerGoals > state().opponentGoals ? 10 : state().playerGoals == state().opponentGoals ? 3 : 0;
     EXPECT_EQ(CoinManager::GetCoin(), expected);
-    EXPECT_EQ(gm.coinText->text, "+" + std::to_string(expected));
-    EXPECT_TRUE(gm.coinPanel->activeSelf());
+    EXPECT_EQ(match().scene.coinText->text, "+" + std::to_string(expected));
+    EXPECT_TRUE(match().scene.coinPanel->activeSelf());
 }
 
 TEST_F(AutoplayMatchTest, ScriptCommandTurnsTheDriverOffAndOn) {
@@ -57,22 +55,21 @@ TEST_F(AutoplayMatchTest, ScriptCommandTurnsTheDriverOffAndOn) {
     std::ostringstream out, err;
     ScriptRunner runner({0.02f, &out, &err});
     seconds(3);
-    EXPECT_EQ(G::playerShoots + G::playerPasses, 0);
+    EXPECT_EQ(state().playerShoots + state().playerPasses, 0);
     ASSERT_EQ(runner.runLine("autoplay on", 1), 0) << err.str();
     seconds(2);
-    EXPECT_EQ(G::playerShoots + G::playerPasses, 1);
+    EXPECT_EQ(state().playerShoots + state().playerPasses, 1);
     EXPECT_EQ(runner.runLine("autoplay sideways", 2), 1);
 }
 
 TEST_F(AutoplayMatchTest, DepartedOnlineOpponentGivesTheWinWhateverTheScore) {
     GlobalGameManager& gm = start();
-    gm.isOnline = true;
-    gm.opponentDisconnected = true;
+    state().isOnline = true;
+    state().opponentDisconnected = true;
     int saved[2] = {-1, -1};
-    MatchServices::saveMatchToProfile = [&](bool, bool, int a, int b) { saved[0] = a, saved[1] = b; };
-    G::opponentGoals = 2;
+    services.saveMatchToProfile = [&](const MatchResultReport& r) { saved[0] = r.goalsA, saved[1] = r.goalsB; };
+    state().opponentGoals = 2;
     gm.manageGameFinishState();
-    MatchServices::saveMatchToProfile = nullptr;
     EXPECT_EQ(CoinManager::GetCoin(), 15);
     EXPECT_EQ(saved[0], 0);  // the statistics keep the real score
     EXPECT_EQ(saved[1], 2);

@@ -13,6 +13,7 @@ class BallTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
+        match();
         buildPitchPhysics({});
         ball_ = &buildBall();
         frames(1);
@@ -25,6 +26,7 @@ protected:
         GameObject& gc = GameObject::Create("_GameController");
         gc.setTag("GameController");
         auto& gm = gc.AddComponent<GlobalGameManager>();
+        match();
         buildPitchPhysics({});
         ball_ = &buildBall();
         frames(1);
@@ -43,7 +45,7 @@ TEST_F(BallTest, SpeedAboveSixtyIsCutToSixtyInTheFixedStep) {
         float expected;
     };
     const Case cases[] = {
-        {{60.9f, 0, 0}, 60.9f},  // whole part 60: kept
+        {{60.9f, 0, 0}, 60.9f},  // integer part 60: kept
         {{61.0f, 0, 0}, 60.0f},
         {{-36.6f, 48.8f, 0}, 60.0f},  // 61 on a slant
         {{0, 0, 0}, 0.0f},
@@ -110,62 +112,61 @@ TEST_F(BallTest, GoalTriggerNamesTheScorerFromTheLocalSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetMatchState();
-        GlobalGameManager& gm = rebuildWithController();
-        gm.isOnline = c.online;
-        gm.isServer = c.host;
+        rebuildWithController();
+        state().isOnline = c.online;
+        state().isServer = c.host;
         place({c.towardsX * 12, -1, -0.5f});
         body().setVelocity({c.towardsX * 15, 0, 0});
         seconds(0.6f);
-        EXPECT_EQ(GlobalGameManager::playerGoals, c.playerGoals);
-        EXPECT_EQ(GlobalGameManager::opponentGoals, c.opponentGoals);
+        EXPECT_EQ(state().playerGoals, c.playerGoals);
+        EXPECT_EQ(state().opponentGoals, c.opponentGoals);
     }
 }
 
 TEST_F(BallTest, ShotsOnGoalCountOncePerFiveSecondsAndOnlyWhenConnected) {
     FakeRoom room;
-    MatchServices::room = &room;
+    services.room = &room;
     const Vector3 near{10, -1, -0.5f};  // 5.55 from the goal side A attacks
     place(near);
     frames(1);
-    EXPECT_EQ(GlobalGameManager::playerShootToGate, 1);
+    EXPECT_EQ(state().playerShootToGate, 1);
     // A second attack 2 s later is part of the same one.
     place({0, -1, -0.5f});
     seconds(2);
     place(near);
     frames(1);
-    EXPECT_EQ(GlobalGameManager::playerShootToGate, 1);
+    EXPECT_EQ(state().playerShootToGate, 1);
     place({0, -1, -0.5f});
     seconds(3.1f);
     // Side B's attack on the other goal, now re-armed, during its turn.
-    GlobalGameManager::playersTurn = false;
-    GlobalGameManager::opponentsTurn = true;
+    state().playersTurn = false;
+    state().opponentsTurn = true;
     place({-10, -1, -0.5f});
     frames(1);
-    EXPECT_EQ(GlobalGameManager::playerShootToGate, 1);
-    EXPECT_EQ(GlobalGameManager::opponentShootToGate, 1);
+    EXPECT_EQ(state().playerShootToGate, 1);
+    EXPECT_EQ(state().opponentShootToGate, 1);
 
     room.connected = false;
     place({0, -1, -0.5f});
     seconds(5.1f);
     place({-10, -1, -0.5f});
     frames(1);
-    EXPECT_EQ(GlobalGameManager::opponentShootToGate, 1) << "offline matches count none";
+    EXPECT_EQ(state().opponentShootToGate, 1) << "offline matches count none";
 }
 
 TEST_F(BallTest, OnlineGuestCountsItsOwnAttackOnTheGoalAtNegativeX) {
     FakeRoom room;
     room.master = false;
-    MatchServices::room = &room;
-    GlobalGameManager& gm = rebuildWithController();
-    gm.isOnline = true;
-    gm.isServer = false;
+    services.room = &room;
+    rebuildWithController();
+    state().isOnline = true;
+    state().isServer = false;
     place({10, -1, -0.5f});
     frames(1);
-    EXPECT_EQ(GlobalGameManager::playerShootToGate, 0) << "the goal at +x is the guest's own";
+    EXPECT_EQ(state().playerShootToGate, 0) << "the goal at +x is the guest's own";
     place({-10, -1, -0.5f});
     frames(1);
-    EXPECT_EQ(GlobalGameManager::playerShootToGate, 1);
+    EXPECT_EQ(state().playerShootToGate, 1);
     EXPECT_EQ(room.roomProps["clientShootToGate"], 1);
 }
 

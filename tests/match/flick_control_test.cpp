@@ -13,6 +13,7 @@ class FlickTest : public MatchTest {
 protected:
     // One side's units and the aim helpers, started; no camera, so the follower stays where put.
     std::vector<GameObject*> lineUp(UnitSide side) {
+        match();
         auto units = buildUnits(side);
         buildAimHelpers();
         frames(1);
@@ -49,13 +50,12 @@ TEST_F(FlickTest, PullLengthSetsThePowerAndTheStatistic) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pull " << c.pull);
         Engine::get().reset();
-        resetMatchState();
         GameObject& unit = *lineUp(UnitSide::Player)[3];
         const float impulse = flick(unit, {c.pull, 0, 0});
         EXPECT_NEAR(impulse, c.impulse, 0.01f);
-        EXPECT_EQ(GlobalGameManager::playerPasses, c.passes);
-        EXPECT_EQ(GlobalGameManager::playerShoots, c.shoots);
-        EXPECT_EQ(playerController::canShoot, c.impulse == 0);
+        EXPECT_EQ(state().playerPasses, c.passes);
+        EXPECT_EQ(state().playerShoots, c.shoots);
+        EXPECT_EQ(state().canShoot, c.impulse == 0);
         if (c.impulse > 0) {
             EXPECT_LT(unit.GetComponent<Rigidbody>()->velocity().x, 0) << "kicked away from the pull";
         }
@@ -80,18 +80,18 @@ TEST_F(FlickTest, OnlyTheUnitsTagAndTheTurnFlagsDecideWhoMayFlick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine::get().reset();
-        resetMatchState();
-        GlobalGameManager::gameMode = 1;
-        GlobalGameManager::playersTurn = c.playersTurn;
-        GlobalGameManager::opponentsTurn = c.opponentsTurn;
         PlayerPrefs::SetInt("IsCrazyMode", c.crazy ? 1 : 0);
         GameObject& unit = *lineUp(c.side)[3];
+        MatchState& s = state();
+        s.gameMode = GameMode::TwoPlayers;
+        s.playersTurn = c.playersTurn;
+        s.opponentsTurn = c.opponentsTurn;
         const float impulse = flick(unit, {-3, 0, 0});
         EXPECT_EQ(impulse > 1, c.kicks);
-        EXPECT_EQ(playerController::canShoot, !c.kicks);
+        EXPECT_EQ(s.canShoot, !c.kicks);
         const bool sideB = c.side == UnitSide::Player2;
-        EXPECT_EQ(GlobalGameManager::playerShoots, c.kicks && !sideB ? 1 : 0);
-        EXPECT_EQ(GlobalGameManager::opponentShoots, c.kicks && sideB ? 1 : 0);
+        EXPECT_EQ(s.playerShoots, c.kicks && !sideB ? 1 : 0);
+        EXPECT_EQ(s.opponentShoots, c.kicks && sideB ? 1 : 0);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(FlickTest, OneKickPerTurnAcrossAllUnits) {
     auto units = lineUp(UnitSide::Player);
     EXPECT_GT(flick(*units[3], {2, 0, 0}), 1);
     EXPECT_FLOAT_EQ(flick(*units[4], {2, 0, 0}), 0);
-    EXPECT_EQ(GlobalGameManager::playerShoots, 1);
+    EXPECT_EQ(state().playerShoots, 1);
 }
 
 TEST_F(FlickTest, KickHandsTheTurnToTheOtherSideOfTheKicker) {
@@ -116,7 +116,6 @@ TEST_F(FlickTest, KickHandsTheTurnToTheOtherSideOfTheKicker) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.side == UnitSide::Player ? " side A" : " side B"));
         Engine::get().reset();
-        resetMatchState();
         PlayerPrefs::SetInt("GameMode", c.mode);
         GameObject& gc = GameObject::Create("_GameController");
         gc.setTag("GameController");
@@ -125,9 +124,9 @@ TEST_F(FlickTest, KickHandsTheTurnToTheOtherSideOfTheKicker) {
         frames(1);
         if (c.side == UnitSide::Player2) gm.setNewRound(1);
         EXPECT_GT(flick(*units[3], {-3, 0, 0}), 1);
-        EXPECT_TRUE(GlobalGameManager::shootHappened);
+        EXPECT_TRUE(state().shootHappened);
         seconds(5.1f);
-        EXPECT_EQ(GlobalGameManager::round, c.roundAfter);
+        EXPECT_EQ(state().round, c.roundAfter);
     }
 }
 
@@ -161,7 +160,7 @@ TEST_F(FlickTest, PointerPullAimsAndKicksOppositeThePull) {
     EXPECT_GT(v.x, 0);
     EXPECT_GT(v.y, 0);
     EXPECT_NEAR(v.x, v.y, 0.05f);
-    EXPECT_EQ(GlobalGameManager::playerShoots, 1);
+    EXPECT_EQ(state().playerShoots, 1);
 }
 
 }  // namespace

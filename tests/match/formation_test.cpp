@@ -35,7 +35,7 @@ TEST_F(FormationTest, LineUpNamesIndexesAndPlacesBothSides) {
     auto cpu = buildUnits(UnitSide::Opponent);
     buildSideControllers();
     frames(1);
-    EXPECT_FALSE(OpponentAI::canChangeFormation) << "moving";
+    EXPECT_FALSE(state().opponentCanChangeFormation) << "moving";
     // Halfway through the 1 s glide the colliders are off.
     seconds(0.5f);
     EXPECT_FALSE(players[2]->GetComponent<Collider>()->enabled());
@@ -58,8 +58,8 @@ TEST_F(FormationTest, LineUpNamesIndexesAndPlacesBothSides) {
         EXPECT_TRUE(cpu[i]->GetComponent<Collider>()->enabled());
     }
     EXPECT_EQ(cpu[0]->transform().position(), (Vector3{14, -0.75f, -0.5f}));
-    EXPECT_TRUE(OpponentAI::canChangeFormation);
-    EXPECT_EQ(PlayerAI::playerTeam, players);
+    EXPECT_TRUE(state().opponentCanChangeFormation);
+    EXPECT_EQ(match().teams.playerTeam, players);
 }
 
 TEST_F(FormationTest, ChangeFormationGlidesFromWhereUnitsStandAndMirrorsOnlyX) {
@@ -117,7 +117,9 @@ TEST_F(FormationTest, TeamIdsFollowTheLaunchKeys) {
         auto apply = [&] {
             PlayerPrefs::DeleteAll();
             for (auto [k, v] : c.keys) PlayerPrefs::SetInt(k, v);
-            GlobalGameManager::gameMode = c.gameMode;
+            PlayerPrefs::SetInt("GameMode", c.gameMode);
+            match().useSettings(MatchSettings::read("Game-v3-sc"));
+            state().gameMode = match().settings.gameMode;
         };
         GameObject& host = GameObject::Create("Host");
         auto& ai = host.AddComponent<PlayerAI>();
@@ -146,15 +148,15 @@ TEST_F(FormationTest, TeamIdsFollowTheLaunchKeys) {
 TEST_F(FormationTest, OnlineSideBTeamIsTheOtherPlayersFlag) {
     FakeRoom room;
     room.master = false;
-    MatchServices::room = &room;
-    GlobalGameManager::gameMode = 3;
+    services.room = &room;
+    state().gameMode = GameMode::Online;
     GameObject& host = GameObject::Create("Host");
     auto& ai = host.AddComponent<PlayerAI>();
     ai.setEnabled(false);
     EXPECT_EQ(ai.getPlayerBTeamId(-1), 0) << "no flag yet";
     room.otherProps["Flag"] = 23;
     EXPECT_EQ(ai.getPlayerBTeamId(-1), 23) << "looked up again while none is kept";
-    EXPECT_EQ(PlayerAI::player2Flag, 23) << "the guest keeps it";
+    EXPECT_EQ(state().player2Flag, 23) << "the guest keeps it";
 }
 
 }  // namespace

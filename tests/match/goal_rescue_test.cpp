@@ -25,7 +25,6 @@ TEST_F(GoalRescueTest, UnitAtRestInsideAGoalMovesToTheFirstFreeSpotNearItsGoalLi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side == UnitSide::Player ? "human unit" : "CPU unit");
         Engine::get().reset();
-        resetMatchState();
         buildPitchPhysics({});
         auto units = buildUnits(c.side);
         frames(1);

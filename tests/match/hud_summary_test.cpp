@@ -12,7 +12,6 @@
 #include "platform/render/world_renderers.h"
 
 using namespace pf;
-using G = GlobalGameManager;
 
 namespace {
 
@@ -44,7 +43,7 @@ class HudTest : public MatchTest {
 protected:
     GlobalGameManager& start(int gameMode) {
         PlayerPrefs::SetInt("GameMode", gameMode);
-        SceneManager::Register(kGameScene, buildGameScene);
+        registerScenes();
         SceneManager::LoadScene(kGameScene);
         frames(3);
         return *GameObject::FindWithTag("GameController")->GetComponent<GlobalGameManager>();
@@ -72,16 +71,16 @@ protected:
 };
 
 TEST_F(HudTest, SummaryShowsBothSidesNumbersOnceTheMatchIsOver) {
-    G& gm = start(0);
+    GlobalGameManager& gm = start(0);
     EXPECT_EQ(GameObject::Find("SummaryPanel"), nullptr) << "hidden during play";
-    G::playerGoals = 3;
-    G::opponentGoals = 1;
-    G::playerShoots = 7;
-    G::opponentShoots = 4;
-    G::playerShootToGate = 5;
-    G::opponentShootToGate = 2;
-    G::playerPasses = 9;
-    G::opponentPasses = 6;
+    state().playerGoals = 3;
+    state().opponentGoals = 1;
+    state().playerShoots = 7;
+    state().opponentShoots = 4;
+    state().playerShootToGate = 5;
+    state().opponentShootToGate = 2;
+    state().playerPasses = 9;
+    state().opponentPasses = 6;
     gm.onEndButton();
     seconds(1.5f);
     ASSERT_NE(GameObject::Find("SummaryPanel"), nullptr);
@@ -96,19 +95,19 @@ TEST_F(HudTest, OnlineGuestBoardAndSummaryPutTheHostOnTheLeft) {
     FakeRoom room;
     room.master = false;
     room.roomProps = {{"serverPassCount", 4}, {"clientShootCount", 8}};
-    MatchServices::room = &room;
+    services.room = &room;
     PlayerPrefs::SetString("username", "Guesty");
     PlayerPrefs::SetString("Player2Name", "Hosty");
-    G& gm = start(3);
-    G::playerGoals = 1;  // the guest's own goals
-    G::opponentGoals = 2;
+    GlobalGameManager& gm = start(3);
+    state().playerGoals = 1;  // the guest's own goals
+    state().opponentGoals = 2;
     frames(1);
     EXPECT_EQ(text("ScoreBoard/ScoreA"), "2");
     EXPECT_EQ(text("ScoreBoard/ScoreB"), "1");
     EXPECT_EQ(text("Player1Tag/Player1TagName"), "Hosty");
     EXPECT_EQ(text("Player2Tag/Player2TagName"), "Guesty");
 
-    gm.isGameReady = true;
+    state().isGameReady = true;
     gm.onEndButton();
     seconds(1.5f);
     ASSERT_NE(GameObject::Find("SummaryPanel"), nullptr);
@@ -119,7 +118,7 @@ TEST_F(HudTest, OnlineGuestBoardAndSummaryPutTheHostOnTheLeft) {
 
 TEST_F(HudTest, OfflineBoardHidesThePlayerTags) {
     start(0);
-    G::playerGoals = 2;
+    state().playerGoals = 2;
     frames(1);
     EXPECT_EQ(text("ScoreBoard/ScoreA"), "2");
     EXPECT_EQ(GameObject::Find("Player1Tag"), nullptr);
@@ -135,15 +134,20 @@ TEST_F(HudTest, ResultUploaderIsOneInstanceAndOnlyWarnsWithoutBackend) {
     SceneManager::LoadScene(kGameScene);  // the next match scene brings its own copy, which removes itself
     frames(3);
     EXPECT_EQ(ScoreController::instance(), uploader);
-    ASSERT_TRUE(MatchServices::onMatchOver) << "the removed copy must leave the hook to the live one";
 
-    MatchServices::onMatchOver(false, false, true, true, false, false, 2, 1);
+    MatchResultReport won;
+    won.goalsA = 2;
+    won.goalsB = 1;
+    ScoreController::instance()->onMatchOver(won);
     EXPECT_TRUE(log.has("Backend functions not initialized"));
 
     auto functions = std::make_shared<FakeFunctions>();
     uploader->Init(functions);
-    PlayerPrefs::SetString("userId", "u-7");
-    MatchServices::onMatchOver(true, false, false, false, true, false, 1, 1);
+    MatchResultReport drawnOnline;
+    drawnOnline.online = true;
+    drawnOnline.goalsA = drawnOnline.goalsB = 1;
+    drawnOnline.userId = "u-7";
+    ScoreController::instance()->onMatchOver(drawnOnline);
     ASSERT_EQ(functions->calls.size(), 1u);
     EXPECT_EQ(functions->calls[0].first, "saveMatch");
     EXPECT_EQ(functions->calls[0].second,

@@ -1,5 +1,5 @@
 #pragma once
-// A clean engine per test with the match's static state back at its start values.
+// A clean engine per test, and the services its match scenes get.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "match/game_scene.h"
 #include "match/global_game_manager.h"
-#include "match/match_collaborators.h"
+#include "match/match_context.h"
+#include "match/match_services.h"
 #include "match/opponent_ai.h"
 #include "match/player_ai.h"
 #include "match/player_controller.h"
@@ -50,38 +52,25 @@ public:
 
 class MatchTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        resetMatchState();
-    }
     void TearDown() override {
         EngineTest::TearDown();
-        resetMatchState();
+        services.reset();
     }
-    static void resetMatchState() {
-        using G = GlobalGameManager;
-        G::gameMode = 0;
-        G::isPenaltyKick = false;
-        G::round = 1;
-        G::maxDistance = 3;
-        G::playersTurn = true;
-        G::opponentsTurn = false;
-        G::goalHappened = G::shootHappened = G::gameIsFinished = false;
-        G::playerGoals = G::opponentGoals = 0;
-        G::playerPasses = G::playerShoots = G::playerShootToGate = 0;
-        G::opponentPasses = G::opponentShoots = G::opponentShootToGate = 0;
-        playerController::canShoot = true;
-        OpponentAI::opponentCanShoot = OpponentAI::canPerformCrazyMove = OpponentAI::canChangeFormation = true;
-        OpponentAI::myTeam.clear();
-        PlayerAI::playerTeam.clear();
-        PlayerAI::player2Team.clear();
-        PlayerAI::dressUnitsWith = nullptr;
-        MatchServices::room = nullptr;
+    // The match of the running scene; a scene built piece by piece gets one on first use,
+    // with settings from the preference store as they stand.
+    MatchContext& match() {
+        MatchContext& m = MatchContext::require();
+        m.useServices(services);
+        return m;
     }
+    MatchState& state() { return match().state; }
+    // The real match scene, with this test's services.
+    void registerScenes() { registerGameScene(services); }
     // Frames of 0.02 s: one physics step each.
     static void frames(int n, float dt = 0.02f) {
         for (int i = 0; i < n; ++i) pf::Engine::get().runFrame(dt);
     }
     static void seconds(float s, float dt = 0.02f) { frames(static_cast<int>(s / dt + 0.5f), dt); }
 
+    MatchServices services;
 };

@@ -12,21 +12,14 @@
 #include "platform/render/world_renderers.h"
 
 using namespace pf;
-using G = GlobalGameManager;
 
 namespace {
 
 class MatchRulesTest : public MatchTest {
 protected:
-    void TearDown() override {
-        MatchServices::addCoins = nullptr;
-        MatchServices::isRewardLoaded = nullptr;
-        MatchServices::offerReward = nullptr;
-        MatchTest::TearDown();
-    }
     GlobalGameManager& start(int gameMode) {
         PlayerPrefs::SetInt("GameMode", gameMode);
-        SceneManager::Register(kGameScene, buildGameScene);
+        registerScenes();
         SceneManager::LoadScene(kGameScene);
         frames(3);
         GameObject* go = GameObject::FindWithTag("GameController");
@@ -53,48 +46,47 @@ TEST_F(MatchRulesTest, LaunchKeysAreReadOnceAndDeleted) {
     PlayerPrefs::SetInt("is-league", 1);
     PlayerPrefs::SetInt("is-cup", 0);
     PlayerPrefs::SetInt("draw-allowed", 0);
-    GlobalGameManager& gm = start(1);
-    EXPECT_TRUE(gm.isLeague);
-    EXPECT_FALSE(gm.isCup);
-    EXPECT_FALSE(gm.drawAllowed);
+    start(1);
+    EXPECT_TRUE(state().isLeague);
+    EXPECT_FALSE(state().isCup);
+    EXPECT_FALSE(state().drawAllowed);
     for (const char* key : {"is-league", "is-cup", "draw-allowed"}) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
 }
 
 TEST_F(MatchRulesTest, TurnPassesFiveSecondsAfterARelease) {
-    GlobalGameManager& gm = start(1);
+    start(1);
     flick("PlayerUnit-3", -2, 0);
-    EXPECT_TRUE(G::shootHappened);
-    float barDuringFlick = gm.p1TimeBarCurrentScale;
+    EXPECT_TRUE(state().shootHappened);
+    float barDuringFlick = state().p1TimeBarCurrentScale;
     seconds(4.8f);
-    EXPECT_TRUE(G::playersTurn);
-    EXPECT_FLOAT_EQ(gm.p1TimeBarCurrentScale, barDuringFlick);  // the shot clock waits for the flick
+    EXPECT_TRUE(state().playersTurn);
+    EXPECT_FLOAT_EQ(state().p1TimeBarCurrentScale, barDuringFlick);  // the shot clock waits for the flick
     seconds(0.3f);
-    EXPECT_FALSE(G::playersTurn);
-    EXPECT_TRUE(G::opponentsTurn);
-    EXPECT_EQ(G::round, 2);
-    EXPECT_FLOAT_EQ(gm.p1TimeBarCurrentScale, 1);
-    EXPECT_GT(gm.p2TimeBarCurrentScale, 0.95f);  // side B's clock has just begun
+    EXPECT_FALSE(state().playersTurn);
+    EXPECT_TRUE(state().opponentsTurn);
+    EXPECT_EQ(state().round, 2);
+    EXPECT_FLOAT_EQ(state().p1TimeBarCurrentScale, 1);
+    EXPECT_GT(state().p2TimeBarCurrentScale, 0.95f);  // side B's clock has just begun
 }
 
 TEST_F(MatchRulesTest, ShotClockEmptiesAfterFiveSecondsButNeverInPenaltyMode) {
-    GlobalGameManager& gm = start(1);
+    start(1);
     seconds(2.5f);
-    EXPECT_NEAR(gm.p1TimeBarCurrentScale, 0.5f, 0.02f);
-    EXPECT_FLOAT_EQ(gm.p2TimeBarCurrentScale, 1);
+    EXPECT_NEAR(state().p1TimeBarCurrentScale, 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(state().p2TimeBarCurrentScale, 1);
     seconds(2.4f);
-    EXPECT_TRUE(G::playersTurn);
+    EXPECT_TRUE(state().playersTurn);
     seconds(0.2f);
-    EXPECT_FALSE(G::playersTurn);
-    EXPECT_TRUE(G::opponentsTurn);
+    EXPECT_FALSE(state().playersTurn);
+    EXPECT_TRUE(state().opponentsTurn);
 
     Engine::get().reset();
-    resetMatchState();
     PlayerPrefs::SetInt("IsPenalty", 1);
-    GlobalGameManager& penalty = start(1);
+    start(1);
     seconds(6);
-    EXPECT_FLOAT_EQ(penalty.p1TimeBarCurrentScale, 1);
-    EXPECT_TRUE(G::playersTurn);
-    EXPECT_EQ(penalty.remainingTime, "90 : 00");
+    EXPECT_FLOAT_EQ(state().p1TimeBarCurrentScale, 1);
+    EXPECT_TRUE(state().playersTurn);
+    EXPECT_EQ(state().remainingTime, "90 : 00");
 }
 
 TEST_F(MatchRulesTest, AScoringFlickGivesTheTurnToTheSideThatConceded) {
@@ -102,81 +94,79 @@ TEST_F(MatchRulesTest, AScoringFlickGivesTheTurnToTheSideThatConceded) {
     flick("PlayerUnit-3", -2, 0);
     putBallAt({15.4f, -1, -0.5f});  // into the goal side B defends
     frames(3);
-    EXPECT_EQ(G::playerGoals, 1);
-    EXPECT_TRUE(G::goalHappened);
-    gm.StartRoutine(gm.managePostGoal("Player"));  // the same goal reported again
+    EXPECT_EQ(state().playerGoals, 1);
+    EXPECT_TRUE(state().goalHappened);
+    gm.StartRoutine(gm.managePostGoal(Side::A));  // the same goal reported again
     seconds(5);  // banner in, hold, out, ball back, pause
-    EXPECT_EQ(G::playerGoals, 1);
-    EXPECT_FALSE(G::goalHappened);
-    EXPECT_FALSE(G::playersTurn);
-    EXPECT_TRUE(G::opponentsTurn);
+    EXPECT_EQ(state().playerGoals, 1);
+    EXPECT_FALSE(state().goalHappened);
+    EXPECT_FALSE(state().playersTurn);
+    EXPECT_TRUE(state().opponentsTurn);
     // The flick's own step ended without touching the turn.
     seconds(2);
-    EXPECT_TRUE(G::opponentsTurn);
+    EXPECT_TRUE(state().opponentsTurn);
 }
 
 TEST_F(MatchRulesTest, LevelFullTimeIsADrawUnlessDrawsAreOffThenGoldenGoal) {
-    GlobalGameManager& gm = start(1);
-    G::gameTimer = 0.3f;
+    start(1);
+    state().gameTimer = 0.3f;
     seconds(0.5f);
-    EXPECT_TRUE(G::gameIsFinished);
-    EXPECT_TRUE(gm.gameStatusPlane->activeSelf());
+    EXPECT_TRUE(state().gameIsFinished);
+    EXPECT_TRUE(match().scene.gameStatusPlane->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt("gamesPlayed", 0), 1);
 
     Engine::get().reset();
-    resetMatchState();
     PlayerPrefs::SetInt("draw-allowed", 0);
-    GlobalGameManager& golden = start(1);
-    G::gameTimer = 0.3f;
+    start(1);
+    state().gameTimer = 0.3f;
     seconds(1);
-    EXPECT_FALSE(G::gameIsFinished);
-    EXPECT_TRUE(golden.goldenGoal);
-    EXPECT_EQ(golden.remainingTime, "G G");
+    EXPECT_FALSE(state().gameIsFinished);
+    EXPECT_TRUE(state().goldenGoal);
+    EXPECT_EQ(state().remainingTime, "G G");
     putBallAt({-15.4f, -1, -0.5f});
     seconds(5);
-    EXPECT_EQ(G::opponentGoals, 1);
-    EXPECT_TRUE(G::gameIsFinished);
+    EXPECT_EQ(state().opponentGoals, 1);
+    EXPECT_TRUE(state().gameIsFinished);
 }
 
 TEST_F(MatchRulesTest, ResultPaysCoinsAgainstTheCpu) {
     struct Case { int a, b, coins; };
     for (Case c : {Case{2, 1, 10}, Case{1, 1, 3}, Case{0, 1, 0}}) {
         Engine::get().reset();
-        resetMatchState();
         int paid = -1;
-        MatchServices::addCoins = [&](int n) { paid = n; };
-        GlobalGameManager& gm = start(0);
-        G::playerGoals = c.a;
-        G::opponentGoals = c.b;
-        G::gameTimer = 0.1f;
+        services.addCoins = [&](int n) { paid = n; };
+        start(0);
+        state().playerGoals = c.a;
+        state().opponentGoals = c.b;
+        state().gameTimer = 0.1f;
         seconds(0.3f);
         EXPECT_EQ(paid, c.coins) << c.a << "-" << c.b;
-        EXPECT_EQ(gm.coinText->text, "+" + std::to_string(c.coins));
+        EXPECT_EQ(match().scene.coinText->text, "+" + std::to_string(c.coins));
     }
 }
 
 TEST_F(MatchRulesTest, ExtraMinuteIsOfferedOnceWhenBehind) {
     int offers = 0;
     std::function<void()> watched;
-    MatchServices::isRewardLoaded = [] { return true; };
-    MatchServices::offerReward = [&](std::function<void()> onWatched, std::function<void()>) {
+    services.isRewardLoaded = [] { return true; };
+    services.offerReward = [&](std::function<void()> onWatched, std::function<void()>) {
         ++offers;
         watched = std::move(onWatched);
     };
-    GlobalGameManager& gm = start(0);
-    G::opponentGoals = 1;
-    G::gameTimer = 0.1f;
+    start(0);
+    state().opponentGoals = 1;
+    state().gameTimer = 0.1f;
     seconds(0.3f);
     ASSERT_EQ(offers, 1);
     EXPECT_EQ(Time::timeScale(), 0);  // paused while the offer is open
     watched();
     frames(1);
-    EXPECT_EQ(gm.remainingTime, "01 : 00");
-    EXPECT_FALSE(G::gameIsFinished);
-    G::gameTimer = 0.1f;
+    EXPECT_EQ(state().remainingTime, "01 : 00");
+    EXPECT_FALSE(state().gameIsFinished);
+    state().gameTimer = 0.1f;
     seconds(0.3f);
     EXPECT_EQ(offers, 1);
-    EXPECT_TRUE(G::gameIsFinished);
+    EXPECT_TRUE(state().gameIsFinished);
 }
 
 }  // namespace

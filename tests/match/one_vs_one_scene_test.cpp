@@ -23,7 +23,7 @@ TEST_F(OneVsOneTest, EachSideLinesUpASingleUnitOnItsSpot) {
                           Case{0, "Player", "Opponent", {14, -0.75f, -0.5f}}}) {
         SCOPED_TRACE(c.gameMode);
         PlayerPrefs::SetInt("GameMode", c.gameMode);
-        registerOneVsOneScene();
+        registerOneVsOneScene(services);
         SceneManager::LoadScene(kOneVsOneScene);
         seconds(1.5f);
         ASSERT_EQ(SceneManager::ActiveSceneName(), kOneVsOneScene);
@@ -36,7 +36,7 @@ TEST_F(OneVsOneTest, EachSideLinesUpASingleUnitOnItsSpot) {
         EXPECT_NEAR(pa.y, -0.86f, 0.05f);
         EXPECT_NEAR(pb.x, c.spotB.x, 0.05f);
         EXPECT_NEAR(pb.y, c.spotB.y, 0.05f);
-        EXPECT_EQ(PlayerAI::playerTeam.size(), 1u);
+        EXPECT_EQ(match().teams.playerTeam.size(), 1u);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "platform/physics/rigidbody.h"
 
 using namespace pf;
-using G = GlobalGameManager;
 
 namespace {
 
@@ -77,7 +76,7 @@ class OpponentShotTest : public MatchTest {
 protected:
     void start() {
         PlayerPrefs::SetInt("GameMode", 0);
-        SceneManager::Register(kGameScene, buildGameScene);
+        registerScenes();
         SceneManager::LoadScene(kGameScene);
         frames(3);
         while (Time::time() < 1.2f) frames(1);  // formations glide in
@@ -87,10 +86,10 @@ protected:
         go->GetComponent<Rigidbody>()->setVelocity({});
         go->transform().setPosition(p);
     }
-    static void giveTurnToCpu() {
-        G::playersTurn = false;
-        G::opponentsTurn = true;
-        OpponentAI::opponentCanShoot = true;
+    void giveTurnToCpu() {
+        state().playersTurn = false;
+        state().opponentsTurn = true;
+        state().opponentCanShoot = true;
     }
     struct Kick {
         GameObject* unit = nullptr;
@@ -102,7 +101,7 @@ protected:
         const float t0 = Time::time();
         while (Time::time() - t0 < limit) {
             frames(1);
-            for (GameObject* u : OpponentAI::myTeam) {
+            for (GameObject* u : match().teams.myTeam) {
                 Vector3 v = u->GetComponent<Rigidbody>()->velocity();
                 if (v.magnitude() > 0.5f) return {u, v, Time::time() - t0};
             }
@@ -126,14 +125,14 @@ TEST_F(OpponentShotTest, KicksTheNearestUnitBehindTheBallOncePerTurn) {
     ASSERT_EQ(k.unit, unit(1));
     EXPECT_NEAR(k.after, 0.7f, 0.05f);
     EXPECT_NEAR(k.velocity.magnitude(), 85.116f / 4, 0.3f);
-    EXPECT_EQ(G::opponentShoots, 1);
-    EXPECT_EQ(G::opponentPasses, 0);
-    EXPECT_TRUE(G::shootHappened);
-    EXPECT_FALSE(OpponentAI::opponentCanShoot);
+    EXPECT_EQ(state().opponentShoots, 1);
+    EXPECT_EQ(state().opponentPasses, 0);
+    EXPECT_TRUE(state().shootHappened);
+    EXPECT_FALSE(state().opponentCanShoot);
     // The turn goes back to side A after the flick has played out.
     seconds(5.2f);
-    EXPECT_TRUE(G::playersTurn);
-    EXPECT_EQ(G::opponentShoots, 1);
+    EXPECT_TRUE(state().playersTurn);
+    EXPECT_EQ(state().opponentShoots, 1);
 }
 
 TEST_F(OpponentShotTest, WithNobodyBehindTheBallARandomUnitKicks) {
@@ -144,7 +143,7 @@ TEST_F(OpponentShotTest, WithNobodyBehindTheBallARandomUnitKicks) {
     Kick k = waitForKick(2);
     ASSERT_NE(k.unit, nullptr);
     EXPECT_EQ(k.unit->tag(), "Opponent");
-    EXPECT_EQ(G::opponentShoots, 1);
+    EXPECT_EQ(state().opponentShoots, 1);
 }
 
 TEST_F(OpponentShotTest, OnlyDifficultyOneScattersTheAim) {
@@ -154,8 +153,7 @@ TEST_F(OpponentShotTest, OnlyDifficultyOneScattersTheAim) {
         float largest = 0;
         for (uint64_t seed : {1u, 2u, 3u, 4u}) {
             Engine::get().reset();
-            resetMatchState();
-            Random::Seed(seed);
+                Random::Seed(seed);
             PlayerPrefs::SetInt("difficulty", difficulty);
             start();
             setUpShot(shooter);
@@ -175,7 +173,6 @@ TEST_F(OpponentShotTest, PenaltyKickWaitsLongerAndIsSofter) {
     float shortest = 100, longest = 0;
     for (uint64_t seed : {11u, 12u, 13u, 14u, 15u}) {
         Engine::get().reset();
-        resetMatchState();
         Random::Seed(seed);
         PlayerPrefs::SetInt("IsPenalty", 1);
         start();
@@ -194,13 +191,13 @@ TEST_F(OpponentShotTest, PenaltyKickWaitsLongerAndIsSofter) {
 TEST_F(OpponentShotTest, CrazyModeKeepsTheCpuToAboutOneKickPerGate) {
     PlayerPrefs::SetInt("IsCrazyMode", 1);
     start();
-    const int before = G::opponentShoots;
+    const int before = state().opponentShoots;
     // Permission re-opened on every frame, as after a stream of shots from either side.
     for (int i = 0; i < 150; ++i) {
-        OpponentAI::opponentCanShoot = true;
+        state().opponentCanShoot = true;
         frames(1);
     }
-    const int kicks = G::opponentShoots - before;
+    const int kicks = state().opponentShoots - before;
     EXPECT_GE(kicks, 3);
     EXPECT_LE(kicks, 5);  // 3 s at one kick per 0.7 s gate
 }

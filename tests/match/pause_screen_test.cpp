@@ -21,13 +21,12 @@ namespace {
 class PauseScreenTest : public MatchTest {
 protected:
     void TearDown() override {
-        MatchServices::reapplySoundSetting = nullptr;
         AudioListener::setVolume(1);
         MatchTest::TearDown();
     }
     void start(int gameMode) {
         PlayerPrefs::SetInt("GameMode", gameMode);
-        SceneManager::Register(kGameScene, buildGameScene);
+        registerScenes();
         SceneManager::LoadScene(kGameScene);
         frames(3);
     }
@@ -46,7 +45,7 @@ protected:
 TEST_F(PauseScreenTest, KeysAndButtonsSwitchBetweenPlayAndPause) {
     start(0);
     int reapplied = 0;
-    MatchServices::reapplySoundSetting = [&] { ++reapplied; };
+    services.reapplySoundSetting = [&] { ++reapplied; };
     struct Case {
         const char* pause;
         const char* resume;
@@ -58,9 +57,9 @@ TEST_F(PauseScreenTest, KeysAndButtonsSwitchBetweenPlayAndPause) {
         EXPECT_EQ(Time::timeScale(), 0);
         EXPECT_EQ(AudioListener::volume(), 0);
         EXPECT_TRUE(paused());
-        const float clock = GlobalGameManager::gameTimer;
+        const float clock = state().gameTimer;
         frames(20);
-        EXPECT_EQ(GlobalGameManager::gameTimer, clock) << "the match clock stands while paused";
+        EXPECT_EQ(state().gameTimer, clock) << "the match clock stands while paused";
         run(c.resume);
         EXPECT_EQ(Time::timeScale(), 1);
         EXPECT_FALSE(paused());
@@ -70,7 +69,7 @@ TEST_F(PauseScreenTest, KeysAndButtonsSwitchBetweenPlayAndPause) {
 
 TEST_F(PauseScreenTest, OnlinePauseButtonIsDeadButTheKeysStillPause) {
     FakeRoom room;
-    MatchServices::room = &room;
+    services.room = &room;
     start(3);
     run("tap PauseBtn");
     EXPECT_FALSE(paused());
@@ -121,7 +120,7 @@ TEST_F(PauseScreenTest, FormationPanelStoresTheRequestingSidesChoiceAndRefusesLo
 
     run("tap P2-newFormationButton");
     ASSERT_TRUE(panel->activeSelf());
-    EXPECT_EQ(IngameFormation::formationChangeRequestID, 2);
+    EXPECT_EQ(state().formationChangeRequestID, 2);
     run("tap BtnFormation-03");
     EXPECT_EQ(PlayerPrefs::GetInt("Player2Formation", 0), 2);
     EXPECT_FALSE(PlayerPrefs::HasKey("PlayerFormation"));
@@ -134,7 +133,7 @@ TEST_F(PauseScreenTest, FormationPanelStoresTheRequestingSidesChoiceAndRefusesLo
     run("tap BtnDone");
     EXPECT_FALSE(panel->activeSelf());
     run("tap P1-newFormationButton");
-    EXPECT_EQ(IngameFormation::formationChangeRequestID, 1);
+    EXPECT_EQ(state().formationChangeRequestID, 1);
     run("tap BtnFormation-04");
     EXPECT_FALSE(PlayerPrefs::HasKey("PlayerFormation"));
     run("tap BtnFormation-02");

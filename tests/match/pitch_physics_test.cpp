@@ -75,7 +75,7 @@ TEST_F(PitchPhysicsTest, WallsKeepAFastBallOnThePitch) {
                              {0.7f, 0.7f, 0}, {-0.6f, -0.8f, 0}};
     for (const Vector3& dir : shots) {
         SCOPED_TRACE(testing::Message() << "towards " << dir.x << ", " << dir.y);
-        GlobalGameManager::goalHappened = false;
+        state().goalHappened = false;
         body(ball).setVelocity({});
         body(ball).MovePosition({0, -1, -0.5f});
         frames(1);

@@ -1,7 +1,7 @@
 #pragma once
 // Joins the wallet, the reward offer and the player's statistics to the end of a match, and
-// publishes "wallet" and "profile" for the automation. Defined here, in the program that links
-// the store and the competitions, so the match library needs neither.
+// publishes "wallet" and "profile" for the automation. The program links the store and the
+// competitions, so the match library needs neither.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -9,22 +9,21 @@
 #include <string>
 #include <utility>
 
-#include "competitions/user_profile.h"
-#include "match/match_collaborators.h"
-#include "platform/automation/state_registry.h"
-#include "platform/prefs/player_prefs.h"
-#include "store/coin_manager.h"
-#include "store/reward_manager.h"
 #include "catalogue/ring_logo_hooks.h"
+#include "competitions/user_profile.h"
 #include "match/content/match_content.h"
+#include "match/match_services.h"
+#include "platform/automation/state_registry.h"
+#include "store/coin_manager.h"
+#include "store/free_coin_controller.h"
+#include "store/reward_manager.h"
 #include "store/ring_controller.h"
 #include "store/stadiums_manager.h"
 #include "store/store_state.h"
 
 inline nlohmann::json walletState() {
     nlohmann::json last = nullptr;
-    if (pf::PlayerPrefs::HasKey(wallet::kLastPlayTimeKey))
-        last = pf::PlayerPrefs::GetInt(wallet::kLastPlayTimeKey, 0);
+    if (auto t = FreeCoinController::storedLastPlayTime()) last = *t;
     return {{"coin", CoinManager::GetCoin()}, {"PlayerMoney", wallet::money()}, {"lastPlayTime", last}};
 }
 
@@ -81,15 +80,15 @@ inline match_content::StadiumStyle stadiumStyle(const Stadium& stadium) {
     return style;
 }
 
-inline void connectStadiumsAndRings() {
+inline void connectStadiumsAndRings(MatchServices& services) {
     // Only stadiums the player owns are placed; anything else keeps the scene's own.
-    MatchServices::placeStadium = [](const std::string& shortName) {
+    services.placeStadium = [](const std::string& shortName) {
         Stadium* s = StadiumsManager::instance().getStadiumByShortName(shortName);
         if (!s || !s->isPurchased) return false;
         match_content::buildStadium(stadiumStyle(*s));
         return true;
     };
-    MatchServices::findRing = [](const std::string& id) -> std::shared_ptr<Ring> {
+    services.findRing = [](const std::string& id) -> std::shared_ptr<Ring> {
         auto r = RingController::Instance().getRingById(id);
         return r && r->unlocked ? r : nullptr;
     };
@@ -103,16 +102,16 @@ inline void connectStadiumsAndRings() {
     registerStoreState();
 }
 
-inline void connectStoreToMatch() {
-    connectStadiumsAndRings();
-    MatchServices::addCoins = [](int n) { CoinManager::AddCoin(n); };
+inline void connectStoreToMatch(MatchServices& services) {
+    connectStadiumsAndRings(services);
+    services.addCoins = [](int n) { CoinManager::AddCoin(n); };
     // No rewarded advert is ever reported loaded until an ads service fills RewardManager::ads.
-    MatchServices::isRewardLoaded = [] { return RewardManager::isRewardLoaded(); };
-    MatchServices::offerReward = [](std::function<void()> onWatched, std::function<void()> onFailed) {
+    services.isRewardLoaded = [] { return RewardManager::isRewardLoaded(); };
+    services.offerReward = [](std::function<void()> onWatched, std::function<void()> onFailed) {
         RewardManager::Instance().init(std::move(onWatched), std::move(onFailed));
     };
-    MatchServices::saveMatchToProfile = [](bool online, bool competition, int goalsA, int goalsB) {
-        UserProfile::getInstance().saveMatch(online, competition, goalsA, goalsB);
+    services.saveMatchToProfile = [](const MatchResultReport& r) {
+        UserProfile::getInstance().saveMatch(r.online, r.competition, r.goalsA, r.goalsB);
     };
     pf::StateRegistry::Register("wallet", walletState);
     pf::StateRegistry::Register("profile", profileState);

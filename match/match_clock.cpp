@@ -1,0 +1,217 @@
+// The match clock, the match's own pause and the end of the match.
+#include "match/match_clock.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "match/global_game_manager.h"
+#include "match/hud/score_controller.h"
+#include "match/opponent_ai.h"
+#include "match/player_ai.h"
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/log/log.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/world_renderers.h"
+
+using namespace pf;
+
+namespace {
+// Indices into statusModes.
+constexpr int kSideAWon = 0, kSideBWon = 1, kPlayer1Won = 2, kPlayer2Won = 3, kDraw = 4;
+constexpr int kCoinsWinOffline = 10, kCoinsWinOnline = 15, kCoinsDraw = 3;
+constexpr int kExtraMinute = 60;
+}  // namespace
+
+void MatchClock::manageGameStatus() {
+    MatchState& s = m_.state;
+    MatchScene& scene = m_.scene;
+    if (s.isGameReady) {
+        s.gameTimer -= Time::deltaTime();
+        int c = static_cast<int>(std::ceil(s.gameTimer));
+        s.seconds = c % 60;
+        s.minutes = c / 60;
+    }
+    if (s.isPenaltyKick) {
+        s.seconds = 0;
+        s.minutes = 90;
+    }
+    if (s.seconds == 0 && s.minutes == 0 && s.isGameReady && !s.goldenGoal) {
+        log::infof("Draw Allowed {}", s.drawAllowed);
+        if (s.drawAllowed) {
+            preGameFinish();
+        } else if (s.playerGoals == s.opponentGoals) {
+            s.goldenGoal = true;
+        } else {
+            preGameFinish();
+        }
+    }
+    s.remainingTime = s.goldenGoal ? "G G" : fmt::format("{:02} : {:02}", s.minutes, s.seconds);
+    if (scene.timeText) scene.timeText->text = s.remainingTime;
+
+    if (scene.playerScoreText) scene.playerScoreText->text = std::to_string(s.guest() ? s.opponentGoals : s.playerGoals);
+    if (scene.opponentScoreText)
+        scene.opponentScoreText->text = std::to_string(s.guest() ? s.playerGoals : s.opponentGoals);
+
+    if (scene.playerNameText && scene.opponentNameText) {
+        if (s.gameMode == GameMode::AgainstCpu) {
+            scene.playerNameText->text = s.player1Name;
+            scene.opponentNameText->text = s.cpuName;
+        } else if (s.gameMode == GameMode::TwoPlayers || s.gameMode == GameMode::Online) {
+            scene.playerNameText->text = s.player1Name;
+            scene.opponentNameText->text = s.player2Name;
+        }
+    }
+}
+
+void MatchClock::PauseGame() {
+    MatchState& s = m_.state;
+    s.savedTimeScale = Time::timeScale();
+    Time::setTimeScale(0);
+    AudioListener::setVolume(0);
+    s.isPaused = true;
+}
+
+void MatchClock::UnPauseGame() {
+    MatchState& s = m_.state;
+    Time::setTimeScale(s.savedTimeScale);
+    s.isPaused = false;
+    if (m_.services().reapplySoundSetting) m_.services().reapplySoundSetting();
+    else AudioListener::setVolume(PlayerPrefs::GetInt("Mute", 0) == 1 ? 0.0f : 1.0f);
+}
+
+void MatchClock::preGameFinish() {
+    MatchState& s = m_.state;
+    const MatchServices& services = m_.services();
+    PauseGame();
+    s.gameIsFinished = true;
+    bool offerExtraMinute = !s.isOnline && s.gameMode == GameMode::AgainstCpu && !s.adSeen &&
+                            s.playerGoals <= s.opponentGoals && services.isRewardLoaded &&
+                            services.isRewardLoaded() && services.offerReward;
+    if (offerExtraMinute) {
+        services.offerReward([this] { addMinute(); }, [this] { manageGameFinishState(); });
+        return;
+    }
+    manageGameFinishState();
+}
+
+void MatchClock::addMinute() {
+    MatchState& s = m_.state;
+    s.gameTimer = kExtraMinute;
+    s.gameIsFinished = false;
+    s.adSeen = true;
+    s.goldenGoal = false;
+    UnPauseGame();
+}
+
+void MatchClock::AddCoin(int n) {
+    MatchScene& scene = m_.scene;
+    if (scene.coinPanel) scene.coinPanel->SetActive(true);
+    if (m_.services().addCoins) m_.services().addCoins(n);
+    if (scene.coinText) scene.coinText->text = "+" + std::to_string(n);
+}
+
+Routine MatchClock::showAds(float sec) {
+    co_await wait(sec);
+    if (m_.services().showInterstitial) m_.services().showInterstitial();
+}
+
+void MatchClock::showResultPicture(int index) {
+    MatchScene& scene = m_.scene;
+    if (!scene.statusPicture || index >= static_cast<int>(scene.statusModes.size())) return;
+    if (auto* sprite = scene.statusPicture->GetComponent<SpriteRenderer>())
+        sprite->texture = scene.statusModes[static_cast<size_t>(index)];
+}
+
+namespace {
+
+// Side A's team, then side B's: the human side B in two-player and online matches, else the CPU's.
+std::pair<int, int> reportedTeamIds(const MatchContext& m) {
+    auto* playerAI = m.scene.playerAI ? m.scene.playerAI->GetComponent<PlayerAI>() : nullptr;
+    auto* cpu = m.scene.opponentAI ? m.scene.opponentAI->GetComponent<OpponentAI>() : nullptr;
+    const int a = playerAI ? playerAI->getPlayerATeamId() : 0;
+    int b = 0;
+    if (m.state.gameMode != GameMode::AgainstCpu && playerAI) b = playerAI->getPlayerBTeamId(-1);
+    else if (cpu) b = cpu->getPlayerBTeamId();
+    return {a, b};
+}
+
+}  // namespace
+
+void MatchClock::manageGameFinishState() {
+    MatchState& s = m_.state;
+    MatchScene& scene = m_.scene;
+    const MatchServices& services = m_.services();
+    UnPauseGame();
+    s.gameIsFinished = true;
+    PlayerPrefs::SetInt("gamesPlayed", PlayerPrefs::GetInt("gamesPlayed", 0) + 1);
+
+    MatchResultReport report;
+    if (services.teamName) {
+        auto [a, b] = reportedTeamIds(m_);
+        report.teamA = services.teamName(a);
+        report.teamB = services.teamName(b);
+    }
+    report.duration = s.duration;
+    report.online = s.isOnline;
+    report.competition = s.isLeague || s.isCup;
+    report.userId = m_.settings.userId;
+
+    gm_.StartRoutine(showAds(0.5f));
+
+    // A level end that can't be a draw goes to side A (a penalty series, say).
+    if (!s.drawAllowed && s.playerGoals == s.opponentGoals) ++s.playerGoals;
+    report.goalsA = s.playerGoals;
+    report.goalsB = s.opponentGoals;
+
+    if (s.isOnline && s.disconnectedRelay) {
+        if (services.logGameFinishedDisconnect) services.logGameFinishedDisconnect(report);
+        if (scene.disconnectedPlane) scene.disconnectedPlane->SetActive(true);
+        return;
+    }
+
+    if (s.isOnline) report.mode = "ONLINE";
+    else if (s.isLeague) report.mode = "LEAGUE";
+    else if (s.isCup) report.mode = "CUP";
+    else if (s.gameMode == GameMode::AgainstCpu) report.mode = "1P";
+    else if (s.gameMode == GameMode::TwoPlayers) report.mode = "2P";
+    report.goldenGoal = s.goldenGoal;
+    if (services.logGameFinished) services.logGameFinished(report);
+
+    gm_.playSfx(scene.finishWistle);
+    if (scene.gameStatusPlane) scene.gameStatusPlane->SetActive(true);
+
+    if (s.gameMode == GameMode::AgainstCpu || s.gameMode == GameMode::Online) {
+        if (services.saveMatchToProfile) services.saveMatchToProfile(report);
+        if (ScoreController* uploader = ScoreController::instance()) uploader->onMatchOver(report);
+        if (s.isOnline) {
+            if (GameObject* restart = GameObject::Find("RestartBtn")) restart->SetActive(false);
+            if (scene.summaryBtn) scene.summaryBtn->SetActive(true);
+            if (scene.menuBtn) scene.menuBtn->SetActive(false);
+            if (services.room) services.room->disconnect();
+        }
+        if (s.playerGoals > s.goalLimit || s.playerGoals > s.opponentGoals || (s.isOnline && s.opponentDisconnected)) {
+            AddCoin(s.isOnline ? kCoinsWinOnline : kCoinsWinOffline);
+            if (services.countWin) services.countWin();
+            showResultPicture(kSideAWon);
+        } else if (s.opponentGoals > s.goalLimit || s.opponentGoals > s.playerGoals) {
+            AddCoin(0);
+            showResultPicture(kSideBWon);
+        } else {
+            AddCoin(kCoinsDraw);
+            showResultPicture(kDraw);
+        }
+        if (s.isLeague && services.leagueMatchOver) services.leagueMatchOver(s.playerGoals, s.opponentGoals);
+        if (s.isCup && services.cupMatchOver) services.cupMatchOver(s.playerGoals, s.opponentGoals);
+        if (s.isLeague || s.isCup) {
+            if (scene.continueTournamentBtn) scene.continueTournamentBtn->SetActive(true);
+            if (scene.restartButton) scene.restartButton->SetActive(false);
+        }
+    } else if (s.gameMode == GameMode::TwoPlayers) {
+        if (s.playerGoals > s.opponentGoals) showResultPicture(kPlayer1Won);
+        else if (s.playerGoals == s.opponentGoals) showResultPicture(kDraw);
+        else showResultPicture(kPlayer2Won);
+    }
+}

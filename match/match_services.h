@@ -1,0 +1,88 @@
+#pragma once
+// What the match reaches outside itself. The program fills one MatchServices in app/ and hands it
+// to the match scenes; a hook left empty skips its step of the match, as the failure rules ask.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+class GameObject;
+}
+struct Ring;
+
+// The realtime room service, as the match uses it.
+class MatchRoom {
+public:
+    virtual ~MatchRoom() = default;
+    virtual bool isConnected() const = 0;
+    virtual bool isMasterClient() const = 0;
+    virtual std::string localNickname() const = 0;
+    virtual std::string otherNickname() const = 0;
+    virtual std::optional<nlohmann::json> roomProperty(const std::string& key) const = 0;
+    virtual void setRoomProperty(const std::string& key, const nlohmann::json& value) = 0;
+    virtual std::optional<nlohmann::json> otherPlayerProperty(const std::string& key) const = 0;
+    virtual void raiseEvent(uint8_t code, const nlohmann::json& payload) = 0;
+    virtual void disconnect() = 0;
+};
+
+// The result of a recorded match, as analytics, the player's statistics and the cloud get it.
+struct MatchResultReport {
+    std::string teamA, teamB;
+    int duration = 0;
+    int goalsA = 0, goalsB = 0;
+    std::string mode;
+    bool goldenGoal = false;
+    bool online = false;
+    bool competition = false;  // a league or cup match
+    std::string userId;
+
+    bool singlePlayer() const { return !online && !competition; }
+    bool win() const { return goalsA > goalsB; }
+    bool draw() const { return goalsA == goalsB; }
+    bool lost() const { return goalsA < goalsB; }
+};
+
+struct MatchServices {
+    // The room client while one exists; owned by the online subsystem, outlives the match scene.
+    MatchRoom* room = nullptr;
+
+    // Stadiums and rings: place the stadium with this short name (false when unknown); find a ring.
+    std::function<bool(const std::string&)> placeStadium;
+    std::function<std::shared_ptr<Ring>(const std::string&)> findRing;
+    // Wallet, and the trophy counter of wins against the CPU or online.
+    std::function<void(int)> addCoins;
+    std::function<void()> countWin;
+    // Adverts: whether a rewarded advert is ready, the reward offer (watched, refused/failed),
+    // and the interstitial after a match.
+    std::function<bool()> isRewardLoaded;
+    std::function<void(std::function<void()>, std::function<void()>)> offerReward;
+    std::function<void()> showInterstitial;
+    // Analytics.
+    std::function<void(const MatchResultReport&)> logGameFinished;
+    std::function<void(const MatchResultReport&)> logGameFinishedDisconnect;
+    // Player statistics.
+    std::function<void(const MatchResultReport&)> saveMatchToProfile;
+    // Running league and cup: (goalsA, goalsB).
+    std::function<void(int, int)> leagueMatchOver;
+    std::function<void(int, int)> cupMatchOver;
+    // Sound setting re-applied after a pause.
+    std::function<void()> reapplySoundSetting;
+    // Catalogue: a team's name for reports; dressing one side's units for a team (side A's
+    // with the match's ring, which may be none). Unset: no name, plain side colours.
+    std::function<std::string(int teamId)> teamName;
+    std::function<void(const std::vector<pf::GameObject*>& units, int teamId, bool sideA, const Ring* ring)>
+        dressUnits;
+
+    // Every hook empty again.
+    void reset() { *this = MatchServices{}; }
+    // The empty set, for a match built without a program around it.
+    static const MatchServices& none() {
+        static const MatchServices empty;
+        return empty;
+    }
+};

@@ -1,0 +1,69 @@
+#include "match/match_settings.h"
+
+#include "match/match_scene_names.h"
+#include "platform/log/log.h"
+#include "platform/prefs/player_prefs.h"
+
+using pf::PlayerPrefs;
+using namespace launch_keys;
+
+namespace {
+
+bool flagOn(const char* key) { return PlayerPrefs::GetInt(key, 0) == 1; }
+
+// A competition flag: set when the key exists and is 1; the key is deleted so the next
+// match is a friendly.
+bool takeCompetitionFlag(const char* key, const char* what) {
+    if (!PlayerPrefs::HasKey(key)) return false;
+    const bool on = PlayerPrefs::GetInt(key, 0) == 1;
+    pf::log::infof("is {} match: {}", what, on);
+    PlayerPrefs::DeleteKey(key);
+    return on;
+}
+
+}  // namespace
+
+MatchSettings MatchSettings::read(std::string_view sceneName) {
+    MatchSettings s;
+    s.isLeague = takeCompetitionFlag(kIsLeague, "league");
+    s.isCup = takeCompetitionFlag(kIsCup, "cup");
+    s.drawAllowed = PlayerPrefs::GetInt(kDrawAllowed, 1) == 1;
+    PlayerPrefs::DeleteKey(kDrawAllowed);
+
+    s.gameMode = gameModeFromStored(PlayerPrefs::GetInt(kGameMode, 0));
+    s.gameTime = PlayerPrefs::GetInt(kGameTime, 0);
+    s.isPenalty = flagOn(kIsPenalty) || sceneName == kPenaltyScene;
+    s.crazyMode = flagOn(kIsCrazyMode);
+    s.fakeOnlineWithBot = flagOn(kIsFakeOnlineWithBot);
+    s.fakeP1Name = PlayerPrefs::GetString(kFakeP1Name, "Player_XXX");
+    s.fakeBotName = PlayerPrefs::GetString(kFakeBotName, "FAKE_BOT");
+    s.selectedStadium = PlayerPrefs::GetString(kSelectedStadium, "default");
+    s.selectedRing = PlayerPrefs::GetString(kSelectedRing, "default");
+    s.playerFormation = PlayerPrefs::GetInt(kPlayerFormation, 0);
+    s.player2Formation = PlayerPrefs::GetInt(kPlayer2Formation, 0);
+    s.opponentFormation = PlayerPrefs::GetInt(kOpponentFormation, 3);
+
+    if (PlayerPrefs::HasKey(kLeagueId) && PlayerPrefs::HasKey(kTeamId)) {
+        s.teamId = PlayerPrefs::GetInt(kTeamId);
+    } else if (PlayerPrefs::HasKey(kPlayerFlag)) {
+        s.playerFlag = true;
+        PlayerPrefs::DeleteKey(kPlayerFlag);
+    }
+    if (PlayerPrefs::HasKey(kLeagueId2) && PlayerPrefs::HasKey(kTeamId2)) s.teamId2 = PlayerPrefs::GetInt(kTeamId2);
+    if (PlayerPrefs::HasKey(kPlayer2Flag)) {
+        s.player2Flag = PlayerPrefs::GetInt(kPlayer2Flag);
+        // Online it names the opponent's team; offline it stands in for missing team keys once.
+        if (!s.online() && !s.teamId2) PlayerPrefs::DeleteKey(kPlayer2Flag);
+    }
+
+    s.difficulty = PlayerPrefs::GetInt(kDifficulty, 0);
+    s.oneVsOne = flagOn(kOneVsOne);
+    s.username = PlayerPrefs::GetString(kUsername, "Player 1");
+    s.userCountry = PlayerPrefs::GetString(kUserCountry, "");
+    s.player2Name = PlayerPrefs::GetString(kPlayer2Name, "Player 2");
+    s.player2Country = PlayerPrefs::GetString(kPlayer2Country, "");
+    s.userId = PlayerPrefs::GetString(kUserId, "");
+    s.gameField = PlayerPrefs::GetInt(kGameField, 0);
+    s.isTournament = flagOn(kIsTournament);
+    return s;
+}
