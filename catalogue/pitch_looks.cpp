@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/noise_hash.h"
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
 
@@ -15,16 +16,6 @@ namespace {
 
 using pf::Color;
 using pf::Vector2;
-
-
-uint32_t hash2(uint32_t x, uint32_t y, uint32_t seed) {
-    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x85ebca6bu;
-    h ^= h >> 16;
-    return h;
-}
-float hash01(uint32_t x, uint32_t y, uint32_t seed) { return static_cast<float>(hash2(x, y, seed) & 0xffffu) / 65535.0f; }
 
 // Line coverage (and an optional soft glow around it) in pixel space, filled by the markings.
 struct LineMask {
@@ -149,7 +140,7 @@ struct Patches {
     std::vector<float> v;
     Patches(int c, int r, uint32_t seed) : cols(c), rows(r), v(static_cast<std::size_t>(c + 1) * (r + 1)) {
         for (int y = 0; y <= r; ++y)
-            for (int x = 0; x <= c; ++x) v[static_cast<std::size_t>(y) * (c + 1) + x] = hash01(x, y, seed) * 2 - 1;
+            for (int x = 0; x <= c; ++x) v[static_cast<std::size_t>(y) * (c + 1) + x] = pf::noiseHash01(x, y, seed) * 2 - 1;
     }
     // u, t in 0..1 across the pitch.
     float at(float u, float t) const {
@@ -204,7 +195,7 @@ const std::vector<float>& grain() {
     static const std::vector<float> table = [] {
         std::vector<float> t(256 * 256);
         for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) t[y * 256 + x] = hash01(x, y, 11) - 0.5f;
+            for (int x = 0; x < 256; ++x) t[y * 256 + x] = pf::noiseHash01(x, y, 11) - 0.5f;
         return t;
     }();
     return table;
@@ -327,7 +318,7 @@ public:
             for (int j = 0; j < tileRows; ++j) {
                 for (int x = 0; x < w; ++x) {
                     // Each tile has its own faint shade.
-                    float shade = 1 + hash01(col[x], j, 5) * 0.12f - 0.06f;
+                    float shade = 1 + pf::noiseHash01(col[x], j, 5) * 0.12f - 0.06f;
                     const Color& c = ((col[x] + j) & 1) ? tileB : tileA;
                     std::size_t i = static_cast<std::size_t>(j) * w + x;
                     tileBase_[0][i] = c.r * shade;
@@ -335,7 +326,7 @@ public:
                     tileBase_[2][i] = c.b * shade;
                 }
                 for (int i = 0; i < tileCols; ++i)
-                    if (hash01(i, j, 9) < 0.06f) sparkleCols_[j].push_back(i);
+                    if (pf::noiseHash01(i, j, 9) < 0.06f) sparkleCols_[j].push_back(i);
             }
         }
     }

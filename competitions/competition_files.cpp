@@ -8,14 +8,19 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/data_folder.h"
 #include "platform/log/log.h"
+#include "platform/prefs/player_prefs.h"
 
 namespace competition_files {
 
 bool isSlot(int index) { return index >= 0 && index < kSlotCount; }
 
-std::string leaguePath(int index) { return pf::files::dataPath(fmt::format("/league-{0}.json", index)); }
+std::string slotPath(const SlotKind& kind, int index) {
+    return pf::files::dataPath(fmt::format("/{}-{}.json", kind.fileStem, index));
+}
 
-std::string cupPath(int index) { return pf::files::dataPath(fmt::format("/cup-{0}.json", index)); }
+void markStarted(const SlotKind& kind) { pf::PlayerPrefs::SetInt(kind.startedKey, 1); }
+
+void clearStarted(const SlotKind& kind) { pf::PlayerPrefs::DeleteKey(kind.startedKey); }
 
 void setAsideDamaged(const std::string& path, std::string_view kind, int index, std::string_view reason) {
     std::string error;

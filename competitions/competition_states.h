@@ -3,7 +3,7 @@
 // with its table, rounds and results ({"active": false} without one).
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 struct League;
 struct Cup;

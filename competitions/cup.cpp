@@ -210,13 +210,14 @@ void Cup::setInstance(std::shared_ptr<Cup> c) {
     current() = std::move(c);
 }
 
-std::shared_ptr<Cup> Cup::getSavedCup(int index) {
-    if (!competition_files::isSlot(index)) return nullptr;
-    auto read = competition_files::readSlot<Cup>(competition_files::cupPath(index), "Cup", index,
-                                                 [index](Cup& c) { checkLoaded(c, index); });
-    if (!read) return nullptr;
-    return std::make_shared<Cup>(std::move(*read));
+namespace {
+const competition_files::SlotStore<Cup>& slots() {
+    static const competition_files::SlotStore<Cup> store(competition_files::kCupSlots, checkLoaded);
+    return store;
 }
+}  // namespace
+
+std::shared_ptr<Cup> Cup::getSavedCup(int index) { return slots().read(index); }
 
 std::shared_ptr<Cup> Cup::LoadData(int index) {
     auto c = getSavedCup(index);
@@ -224,32 +225,18 @@ std::shared_ptr<Cup> Cup::LoadData(int index) {
     return c;
 }
 
-std::vector<std::shared_ptr<Cup>> Cup::loadAllCups() {
-    std::vector<std::shared_ptr<Cup>> out;
-    for (int slot = 0; slot < competition_files::kSlotCount; ++slot)
-        if (auto c = getSavedCup(slot)) out.push_back(std::move(c));
-    return out;
-}
+std::vector<std::shared_ptr<Cup>> Cup::loadAllCups() { return slots().readAll(); }
 
 void Cup::deleteInstance(int index) {
     if (index == -1) {
         if (!current()) return;
         index = current()->index;
     }
-    PlayerPrefs::DeleteKey("cup-started");
-    competition_files::removeFile(competition_files::cupPath(index));
+    slots().remove(index);
     current().reset();
 }
 
-bool Cup::SaveData() const {
-    if (!competition_files::isSlot(index)) {
-        log::errorf("Error saving cup: {} is not a save slot", index);
-        return false;
-    }
-    if (!competition_files::writeSlot(competition_files::cupPath(index), *this, "Error saving cup: ")) return false;
-    PlayerPrefs::SetInt("cup-started", 1);
-    return true;
-}
+bool Cup::SaveData() const { return slots().write(index, *this); }
 
 bool Cup::recordPlayerMatch(int scoreA, int scoreB) {
     if (cupFinished || currentRound < 0 || currentRound >= static_cast<std::int32_t>(rounds.size())) {

@@ -123,13 +123,14 @@ void League::setInstance(std::shared_ptr<League> l) {
     current() = std::move(l);
 }
 
-std::shared_ptr<League> League::getSavedLeague(int index) {
-    if (!competition_files::isSlot(index)) return nullptr;
-    auto read = competition_files::readSlot<League>(competition_files::leaguePath(index), "League", index,
-                                                    [index](League& l) { checkLoaded(l, index); });
-    if (!read) return nullptr;
-    return std::make_shared<League>(std::move(*read));
+namespace {
+const competition_files::SlotStore<League>& slots() {
+    static const competition_files::SlotStore<League> store(competition_files::kLeagueSlots, checkLoaded);
+    return store;
 }
+}  // namespace
+
+std::shared_ptr<League> League::getSavedLeague(int index) { return slots().read(index); }
 
 std::shared_ptr<League> League::LoadData(int index) {
     auto l = getSavedLeague(index);
@@ -137,33 +138,18 @@ std::shared_ptr<League> League::LoadData(int index) {
     return l;
 }
 
-std::vector<std::shared_ptr<League>> League::loadAllLeagues() {
-    std::vector<std::shared_ptr<League>> out;
-    for (int slot = 0; slot < competition_files::kSlotCount; ++slot)
-        if (auto l = getSavedLeague(slot)) out.push_back(std::move(l));
-    return out;
-}
+std::vector<std::shared_ptr<League>> League::loadAllLeagues() { return slots().readAll(); }
 
 void League::deleteInstance(int index) {
     if (index == -1) {
         if (!current()) return;
         index = current()->index;
     }
-    PlayerPrefs::DeleteKey("league-started");
-    competition_files::removeFile(competition_files::leaguePath(index));
+    slots().remove(index);
     current().reset();
 }
 
-bool League::SaveData() const {
-    if (!competition_files::isSlot(index)) {
-        log::errorf("Error saving league: {} is not a save slot", index);
-        return false;
-    }
-    if (!competition_files::writeSlot(competition_files::leaguePath(index), *this, "Error saving league: "))
-        return false;
-    PlayerPrefs::SetInt("league-started", 1);
-    return true;
-}
+bool League::SaveData() const { return slots().write(index, *this); }
 
 bool League::playRound(int scoreA, int scoreB) {
     Round* round = getCurrentRound();

@@ -13,14 +13,6 @@ constexpr float kPi = 3.14159265358979323846f;
 float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 }  // namespace
 
-float hash01(uint32_t x, uint32_t y, uint32_t seed) {
-    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x85ebca6bu;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xffffu) / 65535.0f;
-}
-
 float sdSegment(Vector2 p, Vector2 a, Vector2 b, float halfWidth) {
     Vector2 pa = p - a, ba = b - a;
     float t = std::clamp(dot(pa, ba) / std::max(dot(ba, ba), 1e-6f), 0.0f, 1.0f);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/noise_hash.h"
 #include "platform/render/texture.h"
 
 namespace match_content {
@@ -167,6 +168,6 @@ private:
 };
 
 // Deterministic hash noise for scattering details.
-float hash01(uint32_t x, uint32_t y, uint32_t seed);
+inline float hash01(uint32_t x, uint32_t y, uint32_t seed) { return pf::noiseHash01(x, y, seed); }
 
 }  // namespace match_content

@@ -1,5 +1,7 @@
 #include "match/hud/ingame_formation.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "catalogue/global_game_settings.h"

@@ -79,16 +79,16 @@ std::shared_ptr<AudioClip> AudioClipAccess::decode(std::vector<uint8_t> bytes, s
         clip->length_ = chunkSeconds(clip->chunk_);
     } else if (kind == Kind::Wav) {
         // SDL reads every WAV encoding to PCM; only the length is kept until a device opens.
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wavFormat;
         Uint8* pcm = nullptr;
         Uint32 size = 0;
         SDL_RWops* rw = SDL_RWFromConstMem(clip->bytes_.data(), int(clip->bytes_.size()));
-        if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &size)) {
+        if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &pcm, &size)) {
             log::errorf("Audio clip \"{}\": {}", label, SDL_GetError());
             return nullptr;
         }
-        const Uint32 frameBytes = Uint32(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-        clip->length_ = frameBytes && spec.freq > 0 ? double(size / frameBytes) / spec.freq : 0;
+        const Uint32 frameBytes = Uint32(SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels;
+        clip->length_ = frameBytes && wavFormat.freq > 0 ? double(size / frameBytes) / wavFormat.freq : 0;
         SDL_FreeWAV(pcm);
     } else {
         if (!audio_detail::decoderReady()) {

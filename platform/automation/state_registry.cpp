@@ -1,5 +1,7 @@
 #include "platform/automation/state_registry.h"
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 
 namespace pf {

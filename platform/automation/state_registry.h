@@ -1,6 +1,6 @@
 #pragma once
 // Named JSON snapshots that subsystems publish for the automation's "print state" and "expect state".
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/core/detail/frame_services.h"
 #include "platform/core/detail/routine_entry.h"
@@ -232,13 +233,16 @@ void Engine::performDestroys() {
 
         std::vector<GameObject*> roots;
         roots.swap(destroyQueue_);
+        // Each doomed object once, in the order met; membership by hash so a scene change that
+        // destroys every object stays linear.
         std::vector<GameObject*> doomed;
+        std::unordered_set<const GameObject*> doomedSet;
         for (GameObject* root : roots) {
             std::vector<GameObject*> stack{root};
             while (!stack.empty()) {
                 GameObject* go = stack.back();
                 stack.pop_back();
-                if (std::find(doomed.begin(), doomed.end(), go) != doomed.end()) continue;
+                if (!doomedSet.insert(go).second) continue;
                 doomed.push_back(go);
                 for (Transform* child : go->transform_.children_) stack.push_back(&child->gameObject());
             }
@@ -252,17 +256,15 @@ void Engine::performDestroys() {
                 stopRoutinesOf(c.get());
             }
         }
+        auto ofDoomed = [&](Component* c) { return c && doomedSet.count(&c->gameObject()) != 0; };
+        std::erase_if(pendingStart_, ofDoomed);
+        std::erase_if(pendingAwake_, ofDoomed);
         for (GameObject* go : doomed) {
-            std::erase_if(pendingStart_, [&](Component* c) { return &c->gameObject() == go; });
-            std::erase_if(pendingAwake_, [&](Component* c) { return &c->gameObject() == go; });
             *go->alive_ = false;
-            if (go->transform_.parent_ &&
-                std::find(doomed.begin(), doomed.end(), &go->transform_.parent_->gameObject()) == doomed.end())
+            if (go->transform_.parent_ && !doomedSet.count(&go->transform_.parent_->gameObject()))
                 go->transform_.detachFromParent();
         }
-        std::erase_if(objects_, [&](auto& p) {
-            return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end();
-        });
+        std::erase_if(objects_, [&](auto& p) { return doomedSet.count(p.get()) != 0; });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/prefs/player_prefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/files/atomic_file.h"
 #include "platform/files/data_folder.h"
 #include "platform/json/bounded_parse.h"

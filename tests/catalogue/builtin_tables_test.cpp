@@ -13,6 +13,7 @@
 #include "platform/files/assets.h"
 #include "platform/log/log.h"
 #include "platform/render/texture.h"
+#include "tests/common/log_capture.h"
 
 namespace {
 
@@ -20,20 +21,16 @@ class BuiltInTables : public ::testing::Test {
 protected:
     void SetUp() override {
         pf::log::setConsoleEnabled(false);
-        pf::log::addListener(&BuiltInTables::capture, this);
         pf::Engine::get().reset();
         pf::setAssetsFolder(PITCHFLICK_SOURCE_ASSETS);
     }
     void TearDown() override {
         pf::Engine::get().reset();
-        pf::log::removeListener(&BuiltInTables::capture, this);
         pf::log::setConsoleEnabled(true);
     }
-    static void capture(bool isError, std::string_view m, void* user) {
-        if (isError) static_cast<BuiltInTables*>(user)->errors.emplace_back(m);
-    }
     static bool exists(const std::string& relative) { return std::filesystem::is_regular_file(pf::assetPath(relative)); }
-    std::vector<std::string> errors;
+    LogCapture log_;
+    std::vector<std::string>& errors = log_.errors;
 };
 
 TEST_F(BuiltInTables, LoadWithoutErrorsAndNameOnlyImagesThatExist) {

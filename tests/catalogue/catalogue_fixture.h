@@ -17,6 +17,7 @@
 #include "platform/l10n/localization.h"
 #include "platform/log/log.h"
 #include "platform/render/texture.h"
+#include "tests/common/log_capture.h"
 
 // Holds whatever a test puts in it; everything else is "no change".
 class FakeStore : public TeamChangesTracker {
@@ -66,7 +67,6 @@ protected:
 
     void SetUp() override {
         pf::log::setConsoleEnabled(false);
-        pf::log::addListener(&CatalogueTest::capture, this);
         pf::Engine::get().reset();
         previousAssets_ = pf::assetsFolder();
         dir_ = std::filesystem::temp_directory_path() /
@@ -84,7 +84,6 @@ protected:
         pf::Localization::ResetForTests();
         pf::setAssetsFolder(previousAssets_);
         std::filesystem::remove_all(dir_);
-        pf::log::removeListener(&CatalogueTest::capture, this);
         pf::log::setConsoleEnabled(true);
     }
 
@@ -127,18 +126,12 @@ protected:
 
     void selectLanguage(const char* code) { pf::Localization::SetSelectedLocale(*pf::Localization::FindLocale(code)); }
 
-    static void capture(bool isError, std::string_view message, void* user) {
-        auto* self = static_cast<CatalogueTest*>(user);
-        (isError ? self->errors : self->infos).emplace_back(message);
-    }
-    int errorsContaining(std::string_view fragment) const {
-        int n = 0;
-        for (auto& e : errors) n += e.find(fragment) != std::string::npos;
-        return n;
-    }
+    int errorsContaining(std::string_view fragment) const { return log_.errorsContaining(fragment); }
 
     std::shared_ptr<FakeStore> store;
-    std::vector<std::string> errors, infos;
+    LogCapture log_;
+    std::vector<std::string>& errors = log_.errors;
+    std::vector<std::string>& infos = log_.infos;
     std::filesystem::path dir_;
 
 private:

@@ -23,6 +23,7 @@
 #include "platform/files/data_folder.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
+#include "tests/common/log_capture.h"
 
 class CupSettingsStore : public TeamChangesTracker {
 public:
@@ -48,7 +49,6 @@ class CompetitionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pf::log::setConsoleEnabled(false);
-        pf::log::addListener(&CompetitionTest::capture, this);
         pf::Engine::get().reset();
         previousAssets_ = pf::assetsFolder();
         dir_ = std::filesystem::temp_directory_path() /
@@ -70,7 +70,6 @@ protected:
         pf::PlayerPrefs::ResetForTests("");
         pf::files::setDataFolder("");
         std::filesystem::remove_all(dir_);
-        pf::log::removeListener(&CompetitionTest::capture, this);
         pf::log::setConsoleEnabled(true);
     }
 
@@ -132,7 +131,9 @@ protected:
     }
 
     std::shared_ptr<CupSettingsStore> store;
-    std::vector<std::string> errors, infos;
+    LogCapture log_;
+    std::vector<std::string>& errors = log_.errors;
+    std::vector<std::string>& infos = log_.infos;
     std::filesystem::path dir_;
 
 private:
@@ -142,10 +143,6 @@ private:
         auto& service = go.AddComponent<DataImportManager>();
         service.teamChangesTracker = store;
         return service;
-    }
-    static void capture(bool isError, std::string_view message, void* user) {
-        auto* self = static_cast<CompetitionTest*>(user);
-        (isError ? self->errors : self->infos).emplace_back(message);
     }
     std::string previousAssets_;
 };

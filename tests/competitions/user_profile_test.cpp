@@ -11,6 +11,7 @@
 #include "competitions/user_profile.h"
 #include "platform/files/data_folder.h"
 #include "platform/log/log.h"
+#include "tests/common/log_capture.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ class UserProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pf::log::setConsoleEnabled(false);
-        pf::log::addListener(&UserProfileTest::capture, this);
         dir_ = std::filesystem::temp_directory_path() /
                ("pf-profile-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -30,12 +30,8 @@ protected:
     void TearDown() override {
         UserProfile::resetInstance();
         pf::files::setDataFolder("");
-        pf::log::removeListener(&UserProfileTest::capture, this);
         pf::log::setConsoleEnabled(true);
         std::filesystem::remove_all(dir_);
-    }
-    static void capture(bool isError, std::string_view message, void* self) {
-        if (isError) static_cast<UserProfileTest*>(self)->errors_.emplace_back(message);
     }
     static std::string fileText() {
         std::ifstream in(UserProfile::filePath());
@@ -49,7 +45,8 @@ protected:
     }
 
     std::filesystem::path dir_;
-    std::vector<std::string> errors_;
+    LogCapture log_;
+    std::vector<std::string>& errors_ = log_.errors;
 };
 
 TEST_F(UserProfileTest, FirstUseWritesAZeroedProfileWithIds) {

@@ -10,24 +10,11 @@
 #include "match_fixture.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/world_renderers.h"
+#include "tests/common/log_capture.h"
 
 using namespace pf;
 
 namespace {
-
-struct LogLines {
-    std::vector<std::string> lines;
-    static void listen(bool, std::string_view message, void* user) {
-        static_cast<LogLines*>(user)->lines.emplace_back(message);
-    }
-    LogLines() { log::addListener(&listen, this); }
-    ~LogLines() { log::removeListener(&listen, this); }
-    bool has(const std::string& s) const {
-        for (const auto& l : lines)
-            if (l == s) return true;
-        return false;
-    }
-};
 
 class FakeFunctions : public CloudFunctions {
 public:
@@ -127,7 +114,7 @@ TEST_F(HudTest, OfflineBoardHidesThePlayerTags) {
 }
 
 TEST_F(HudTest, ResultUploaderIsOneInstanceAndOnlyWarnsWithoutBackend) {
-    LogLines log;
+    LogCapture log;
     start(0);
     ScoreController* uploader = ScoreController::instance();
     ASSERT_NE(uploader, nullptr);

@@ -25,16 +25,12 @@
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
+#include "tests/common/log_capture.h"
 #include <tuple>
 
 using namespace pf;
 
 namespace {
-
-std::vector<std::string>* gErrors = nullptr;
-void collect(bool isError, std::string_view message, void*) {
-    if (isError && gErrors) gErrors->emplace_back(message);
-}
 
 class MenusTest : public ::testing::Test {
 protected:
@@ -55,12 +51,8 @@ protected:
         registerMenuScenes();
         // Stand-ins for the screens the menus lead to.
         for (const char* s : {"Game-v3-sc", "1v1", "Login-sc"}) SceneManager::Register(s, [] {});
-        gErrors = &errors_;
-        log::addListener(collect, nullptr);
     }
     void TearDown() override {
-        log::removeListener(collect, nullptr);
-        gErrors = nullptr;
         Engine::get().reset();
         InputEvents::clear();
         PlayerPrefs::ResetForTests("");
@@ -76,14 +68,10 @@ protected:
         int rc = runner.run(in);
         return rc == 0 ? "" : err.str();
     }
-    bool loggedError(const std::string& part) const {
-        for (auto& e : errors_)
-            if (e.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool loggedError(const std::string& part) const { return log_.loggedError(part); }
 
     std::filesystem::path folder_;
-    std::vector<std::string> errors_;
+    LogCapture log_;
 };
 
 const char* kMenu = "pref set language2 string en\nscene Menu-sc\nwait 1.05\n";
@@ -120,7 +108,7 @@ TEST_F(MenusTest, EachModeTileWritesItsFlagsAndOpensItsScreen) {
     MenuServices::openCupSlots = [&popups] { popups.push_back("cup"); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tile);
-        errors_.clear();
+        log_.clear();
         std::string script = std::string("pref set IsTournament int 1\npref set 1v1 int 1\npref set IsCrazyMode int 1\n") +
                              kMenu + "tap " + c.tile + "\n";
         for (auto& [k, v] : c.flags) script += "expect pref " + std::string(k) + " " + std::to_string(v) + "\n";

@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
+#include "tests/common/log_capture.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -55,7 +56,6 @@ protected:
     void SetUp() override {
         Engine::get().reset();
         log::setConsoleEnabled(false);
-        log::addListener(&AudioTest::capture, this);
     }
     void TearDown() override {
         Engine::get().reset();
@@ -63,13 +63,8 @@ protected:
         AudioListener::setVolume(1);
         AudioClip::ClearCache();
         unsetenv("SDL_AUDIODRIVER");
-        log::removeListener(&AudioTest::capture, this);
         log::setConsoleEnabled(true);
         std::filesystem::remove_all(dir);
-    }
-    static void capture(bool isError, std::string_view message, void* user) {
-        auto* self = static_cast<AudioTest*>(user);
-        (isError ? self->errors : self->infos).emplace_back(message);
     }
     std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::filesystem::create_directories(dir);
@@ -86,7 +81,9 @@ protected:
         for (int i = 0; i < n; ++i) Engine::get().runFrame(0.1f);
     }
     std::string dir = "/tmp/pf_audio_test_" + std::to_string(getpid());
-    std::vector<std::string> errors, infos;
+    LogCapture log_;
+    std::vector<std::string>& errors = log_.errors;
+    std::vector<std::string>& infos = log_.infos;
 };
 
 TEST_F(AudioTest, WavLengthFromHeaderAndSamples) {

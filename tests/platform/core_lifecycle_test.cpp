@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/single_instance.h"
+#include "tests/common/log_capture.h"
 
 using namespace pf;
 
@@ -98,12 +99,11 @@ TEST_F(LifecycleTest, ThrowingComponentIsLoggedAndTheFrameGoesOn) {
     auto& thrower = go.AddComponent<Thrower>();
     auto& counter = go.AddComponent<Counter>();
     std::vector<std::string> errors;
-    auto listener = [](bool isError, std::string_view m, void* user) {
-        if (isError) static_cast<std::vector<std::string>*>(user)->emplace_back(m);
-    };
-    log::addListener(listener, &errors);
-    frames(3);
-    log::removeListener(listener, &errors);
+    {
+        LogCapture log;
+        frames(3);
+        errors = log.errors;
+    }
     EXPECT_EQ(thrower.updates, 3);
     EXPECT_EQ(counter.updates, 3);
     ASSERT_EQ(errors.size(), 3u);

@@ -1,6 +1,7 @@
 #include "platform/l10n/localization.h"
 
 #include "platform/log/log.h"
+#include "tests/common/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,14 @@ protected:
         write("fr", R"({"Language": {"FINAL": "Finale"}})");
         Localization::SetTablesFolder(dir.string());
         log::setConsoleEnabled(false);
-        log::addListener(&LocalizationTest::capture, this);
     }
     void TearDown() override {
-        log::removeListener(&LocalizationTest::capture, this);
         log::setConsoleEnabled(true);
         Localization::ResetForTests();
         fs::remove_all(dir);
     }
     void write(const std::string& code, const std::string& json) {
         std::ofstream(dir / (code + ".json"), std::ios::binary) << json;
-    }
-    static void capture(bool isError, std::string_view message, void* user) {
-        if (isError) static_cast<LocalizationTest*>(user)->errors.emplace_back(message);
     }
     static const Locale& locale(const char* code) {
         const Locale* l = Localization::FindLocale(code);
@@ -47,7 +43,8 @@ protected:
     }
 
     fs::path dir;
-    std::vector<std::string> errors;
+    LogCapture log_;
+    std::vector<std::string>& errors = log_.errors;
 };
 
 TEST_F(LocalizationTest, SevenLocalesInMenuOrder) {

@@ -1,7 +1,10 @@
 #include "platform/prefs/player_prefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/files/atomic_file.h"
 #include "platform/log/log.h"
+#include "tests/common/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +38,11 @@ protected:
         dir = pattern;
         PlayerPrefs::ResetForTests(dir.string());
         pf::log::setConsoleEnabled(false);
-        pf::log::addListener(&PrefsTest::collect, this);
     }
     void TearDown() override {
-        pf::log::removeListener(&PrefsTest::collect, this);
         pf::log::setConsoleEnabled(true);
         PlayerPrefs::ResetForTests("");
         fs::remove_all(dir);
-    }
-    static void collect(bool isError, std::string_view message, void* user) {
-        if (isError) static_cast<PrefsTest*>(user)->errors.emplace_back(message);
     }
     std::vector<std::string> asideFiles() const {
         std::vector<std::string> names;
@@ -59,7 +57,8 @@ protected:
     }
 
     fs::path dir;
-    std::vector<std::string> errors;
+    LogCapture log_;
+    std::vector<std::string>& errors = log_.errors;
 };
 
 TEST_F(PrefsTest, EachKeyHoldsOneKindAndOtherKindsReadAsTheDefault) {

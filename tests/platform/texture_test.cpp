@@ -2,6 +2,7 @@
 #include "platform/render/texture.h"
 
 #include "platform/log/log.h"
+#include "tests/common/log_capture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -22,21 +23,13 @@ class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log::setConsoleEnabled(false);
-        log::addListener(&TextureTest::capture, this);
     }
     void TearDown() override {
-        log::removeListener(&TextureTest::capture, this);
         log::setConsoleEnabled(true);
     }
-    static void capture(bool isError, std::string_view message, void* user) {
-        if (isError) static_cast<TextureTest*>(user)->errors.emplace_back(message);
-    }
-    bool loggedError(std::string_view fragment) const {
-        for (auto& e : errors)
-            if (e.find(fragment) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> errors;
+    bool loggedError(std::string_view fragment) const { return log_.loggedError(fragment); }
+    LogCapture log_;
+    std::vector<std::string>& errors = log_.errors;
 };
 
 void fill(Texture& t, Color c) {

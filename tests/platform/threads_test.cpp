@@ -2,6 +2,7 @@
 #include "platform/threads/worker_pool.h"
 
 #include "platform/log/log.h"
+#include "tests/common/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,12 @@ protected:
     void SetUp() override {
         MainThreadQueue::drain();  // nothing left over from elsewhere
         pf::log::setConsoleEnabled(false);
-        pf::log::addListener(&ThreadsTest::collect, this);
     }
     void TearDown() override {
-        pf::log::removeListener(&ThreadsTest::collect, this);
         pf::log::setConsoleEnabled(true);
     }
-    static void collect(bool isError, std::string_view message, void* user) {
-        if (isError) static_cast<ThreadsTest*>(user)->errors.emplace_back(message);
-    }
-    std::vector<std::string> errors;
+    LogCapture log_;
+    std::vector<std::string>& errors = log_.errors;
 };
 
 TEST_F(ThreadsTest, PostedWorkRunsOnDrainInPostingOrder) {

@@ -1,7 +1,9 @@
 // Balances, the free-coin offer of the menu and the coin-pack screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "platform/camera/camera.h"
 #include "platform/render/world_renderers.h"
@@ -84,6 +86,36 @@ TEST_F(FreeCoinTest, TheIntervalRunsFromWhenTheOfferWasLastShown) {
         // Shown but left untaken still starts the interval again.
         EXPECT_EQ(PlayerPrefs::GetInt("lastPlayTime"), c.shown ? kNow : kNow - c.ago) << c.ago;
     }
+}
+
+// Past January 2038 the time no longer fits the 32-bit integer every install wrote so far.
+TEST_F(FreeCoinTest, TimesBeyondThirtyTwoBitsAreKeptAndOldValuesStillRead) {
+    constexpr std::int64_t kLate = std::int64_t{1} << 32;  // about 2106
+    struct Case {
+        const char* what;
+        std::int64_t now;
+        std::function<void()> stored;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"old int value, interval over", kLate, [] { PlayerPrefs::SetInt("lastPlayTime", 2'000'000'000); }, true},
+        {"late value an hour ago", kLate, [] { PlayerPrefs::SetString("lastPlayTime", std::to_string(kLate - 3600)); },
+         false},
+        {"unreadable value", kNow, [] { PlayerPrefs::SetString("lastPlayTime", "soon"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::get().reset();
+        PlayerPrefs::DeleteAll();
+        const std::int64_t now = c.now;
+        FreeCoinController::clock = [now] { return now; };
+        c.stored();
+        load("FreeCoinMenu-sc");
+        EXPECT_EQ(offerShown(), c.shown);
+        if (c.shown) EXPECT_EQ(FreeCoinController::storedLastPlayTime(), now);
+    }
+    // While the time fits it is still written as the integer older builds read.
+    EXPECT_EQ(PlayerPrefs::GetInt("lastPlayTime", -1), kNow);
 }
 
 TEST_F(FreeCoinTest, TapWithinTheFirstSecondDoesNothing) {
