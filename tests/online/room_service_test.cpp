@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "online/embedded_rooms.h"
 #include "online/room_service.h"
 #include "platform/automation/state_registry.h"
