@@ -63,7 +63,5 @@ MatchSettings MatchSettings::read(std::string_view sceneName) {
     s.player2Name = PlayerPrefs::GetString(kPlayer2Name, "Player 2");
     s.player2Country = PlayerPrefs::GetString(kPlayer2Country, "");
     s.userId = PlayerPrefs::GetString(kUserId, "");
-    s.gameField = PlayerPrefs::GetInt(kGameField, 0);
-    s.isTournament = flagOn(kIsTournament);
     return s;
 }

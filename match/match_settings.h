@@ -36,8 +36,8 @@ inline constexpr const char* kUserCountry = "userCountry";              // strin
 inline constexpr const char* kPlayer2Name = "Player2Name";              // string, "Player 2"
 inline constexpr const char* kPlayer2Country = "Player2Country";        // string, ""
 inline constexpr const char* kUserId = "userId";                        // string, ""
-inline constexpr const char* kGameField = "GameField";                  // int, 0
-inline constexpr const char* kIsTournament = "IsTournament";            // int, 0: a random pitch look
+// "GameField" (int, 0) and "IsTournament" (int, 0: a random look) pick the pitch look; the pitch
+// background reads them itself, for the menu's backdrop and the match alike.
 }  // namespace launch_keys
 
 struct MatchSettings {
@@ -71,8 +71,6 @@ struct MatchSettings {
     std::string player2Name = "Player 2";
     std::string player2Country;
     std::string userId;
-    int gameField = 0;
-    bool isTournament = false;
 
     bool online() const { return gameMode == GameMode::Online; }
 

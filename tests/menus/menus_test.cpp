@@ -187,7 +187,7 @@ TEST_F(MenusTest, LanguageKeysInEveryLanguageAndMissingKeysEmpty) {
         EXPECT_FALSE(menus::tr("START").empty());
         EXPECT_EQ(LanguageManager::GetValueForKey("NO_SUCH_KEY"), "");
     }
-    EXPECT_FALSE(loggedError("String tables")) << errors_.front();
+    EXPECT_FALSE(loggedError("String tables")) << log_.errors.front();
 }
 
 // Every text the English tables hold is there in the six other languages too.
@@ -204,7 +204,7 @@ TEST_F(MenusTest, EveryLanguageHasEveryString) {
         Localization::SetSelectedLocale(*Localization::FindLocale(code));
         for (auto& [table, key] : keys) EXPECT_FALSE(Localization::GetLocalizedString(table, key).empty()) << table << "/" << key;
     }
-    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_TRUE(log_.errors.empty()) << log_.errors.front();
 }
 
 TEST_F(MenusTest, ConfigStartWritesTheLaunchSettingsAndSavesFavourites) {
