@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/global_game_manager.h"
+#include "match/match_state.h"
 #include "match/player_controller.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -52,7 +52,7 @@ Color AimPowerLook::powerColour(float fraction) {
 float AimPowerLook::fractionFromArrowScale(float scale) {
     // The aim scales its arrow by log2(pull / 2 + 1) x 6.6 + 1.
     const float pull = (std::exp2((std::fabs(scale) - 1) / 6.6f) - 1) * 2;
-    const float cap = GlobalGameManager::maxDistance;
+    const float cap = MatchState::kMaxDistance;
     const float shortest = playerController::kMinPull;
     if (!(cap > shortest)) return 1;
     return std::clamp((pull - shortest) / (cap - shortest), 0.0f, 1.0f);

@@ -20,7 +20,8 @@ struct MatchState {
     GameMode gameMode = GameMode::AgainstCpu;
     bool isPenaltyKick = false;
     int round = 1;           // odd: side A to play
-    float maxDistance = 3;   // world units of drag that count for power
+    static constexpr float kMaxDistance = 3;
+    float maxDistance = kMaxDistance;  // world units of drag that count for power
     bool playersTurn = true, opponentsTurn = false;
     float timeStepToAdvanceRound = 4.5f;  // seconds a flick plays out; 0.5 in crazy mode
     bool goalHappened = false, shootHappened = false, gameIsFinished = false;
