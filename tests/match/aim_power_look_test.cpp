@@ -58,7 +58,6 @@ TEST_F(AimPowerLookTest, ShortPullsShowGreyAndKicksGrowAndWarmWithThePull) {
     for (float pull : pulls) {
         SCOPED_TRACE(testing::Message() << "pull " << pull);
         Engine::get().reset();
-        resetMatchState();
         Seen s = hold(pull);
         const bool kick = pull >= playerController::kMinPull;
         EXPECT_EQ(s.hint, !kick) << "the grey hint shows exactly while a release would not kick";
