@@ -1,5 +1,7 @@
 // The preference store reading whatever "prefs.json" holds: no crash, the store stays usable, and
 // what it keeps survives a save and a reload unchanged.
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 
 #include "platform/prefs/player_prefs.h"
