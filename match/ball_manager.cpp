@@ -92,8 +92,9 @@ void BallManager::manageBallFriction() {
 
 void BallManager::checkForShootToGoal() {
     MatchState& s = match_->state;
-    if (!canCheck || s.goalHappened || s.gameIsFinished || !connectedToRoom()) return;
     const bool online = controller() && s.isOnline;
+    // Offline every match counts them; online only while the room is there.
+    if (!canCheck || s.goalHappened || s.gameIsFinished || (online && !connectedToRoom())) return;
     const Vector3 p = transform().position();
     auto near = [&](GameObject* goal) {
         return goal && Vector3::Distance(p, goal->transform().position()) < threshold;

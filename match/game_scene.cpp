@@ -2,6 +2,8 @@
 
 #include "catalogue/global_game_settings.h"
 #include "match/content/match_content.h"
+#include "match/ball_manager.h"
+#include "match/bumper_controller.h"
 #include "match/formation_manager.h"
 #include "match/global_game_manager.h"
 #include "match/match_scene_names.h"
@@ -11,6 +13,8 @@
 #include "match/hud/score_board_controller.h"
 #include "match/hud/score_controller.h"
 #include "match/opponent_ai.h"
+#include "match/opponent_unit_controller.h"
+#include "match/player_collider_manager.h"
 #include "match/player_ai.h"
 #include "match/pitch_builder.h"
 #include "platform/audio/audio_clip.h"
@@ -381,6 +385,17 @@ void buildGameScene(const MatchServices& services) {
         board.player2Tag = hud.player2Tag;
     }
 
+    // Part of the board offline; online the players' tags take these places.
+    if (hud.root) {
+        auto name = [&](const char* objectName, float x) {
+            WorldText& t = label(hud.root->transform(), objectName, "", {x, 9.55f, 0}, 0.4f, match_content::layers::kHud + 2);
+            t.color = Color(0.92f, 0.95f, 1, 1);
+            return &t;
+        };
+        scene.playerNameText = name("Player1NameText", -12.25f);
+        scene.opponentNameText = name("Player2NameText", 12.25f);
+    }
+
     buildStatusPanel(scene, gm, playerAI, opponentAI);
     buildDisconnectedPanel(scene);
 
@@ -391,6 +406,16 @@ void buildGameScene(const MatchServices& services) {
     pause.formationPlane = &buildFormationPanel(gm);
     scene.p1FormationButton = pause.formation1Button;
     scene.p2FormationButton = pause.formation2Button;
+
+    // Collision sounds: the ball on a post, a bumper's knock, a disc on the ball.
+    if (GameObject* ball = GameObject::FindWithTag("ball"))
+        if (auto* b = ball->GetComponent<BallManager>()) b->ballHitPost = sound("post_hit");
+    for (GameObject* bumper : GameObject::FindGameObjectsWithTag("bumper"))
+        if (auto* b = bumper->GetComponent<BumperController>()) b->bumpSound = sound("bump");
+    for (GameObject* unit : GameObject::FindGameObjectsWithTag(unit_tags::kPlayer))
+        if (auto* c = unit->GetComponent<playerColliderManager>()) c->unitsBallHit = sound("ball_hit");
+    for (GameObject* unit : GameObject::FindGameObjectsWithTag(unit_tags::kOpponent))
+        if (auto* c = unit->GetComponent<OpponentUnitController>()) c->unitsBallHit = sound("ball_hit");
 
     // The result uploader lives for the whole run; a later match scene's copy removes itself.
     GameObject::Create("ScoreController").AddComponent<ScoreController>();

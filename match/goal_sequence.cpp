@@ -73,7 +73,8 @@ void GoalSequence::moveTeamsBackAfterGoal() {
 Routine GoalSequence::managePostGoal(Side goalBy) {
     MatchState& s = m_.state;
     MatchScene& scene = m_.scene;
-    if (s.goalHappened) co_return;  // a second entry of the same goal
+    // A second entry of the same goal, or a ball that rolls in after the whistle.
+    if (s.goalHappened || s.gameIsFinished) co_return;
     s.goalHappened = true;
     s.shootHappened = false;
     if (goalBy == Side::A) {

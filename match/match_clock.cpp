@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/l10n/localization.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/world_renderers.h"
@@ -23,6 +24,16 @@ namespace {
 constexpr int kSideAWon = 0, kSideBWon = 1, kPlayer1Won = 2, kPlayer2Won = 3, kDraw = 4;
 constexpr int kCoinsWinOffline = 10, kCoinsWinOnline = 15, kCoinsDraw = 3;
 constexpr int kExtraMinute = 60;
+}  // namespace
+
+namespace {
+// The stand-in names read in the player's language; chosen names stay as they are.
+std::string displayName(const std::string& name) {
+    if (name == "Player_1") return Localization::GetDisplayString("Match", "PLAYER_1", "PLAYER 1");
+    if (name == "Player_2") return Localization::GetDisplayString("Match", "PLAYER_2", "PLAYER 2");
+    if (name == "CPU") return Localization::GetDisplayString("Match", "CPU", "CPU");
+    return name;
+}
 }  // namespace
 
 void MatchClock::manageGameStatus() {
@@ -57,12 +68,15 @@ void MatchClock::manageGameStatus() {
 
     if (scene.playerNameText && scene.opponentNameText) {
         if (s.gameMode == GameMode::AgainstCpu) {
-            scene.playerNameText->text = s.player1Name;
-            scene.opponentNameText->text = s.cpuName;
+            scene.playerNameText->text = displayName(s.player1Name);
+            scene.opponentNameText->text = displayName(s.cpuName);
         } else if (s.gameMode == GameMode::TwoPlayers || s.gameMode == GameMode::Online) {
-            scene.playerNameText->text = s.player1Name;
-            scene.opponentNameText->text = s.player2Name;
+            scene.playerNameText->text = displayName(s.player1Name);
+            scene.opponentNameText->text = displayName(s.player2Name);
         }
+        // Online the players' tags show who plays.
+        for (WorldText* t : {scene.playerNameText, scene.opponentNameText})
+            if (t->gameObject().activeSelf() == s.isOnline) t->gameObject().SetActive(!s.isOnline);
     }
 }
 
@@ -85,6 +99,7 @@ void MatchClock::UnPauseGame() {
 void MatchClock::preGameFinish() {
     MatchState& s = m_.state;
     const MatchServices& services = m_.services();
+    if (s.resultRecorded) return;
     PauseGame();
     s.gameIsFinished = true;
     bool offerExtraMinute = !s.isOnline && s.gameMode == GameMode::AgainstCpu && !s.adSeen &&
@@ -144,6 +159,9 @@ void MatchClock::manageGameFinishState() {
     MatchState& s = m_.state;
     MatchScene& scene = m_.scene;
     const MatchServices& services = m_.services();
+    // Recorded once: a late goal or a second end must not pay or count the match again.
+    if (s.resultRecorded) return;
+    s.resultRecorded = true;
     UnPauseGame();
     s.gameIsFinished = true;
     PlayerPrefs::SetInt("gamesPlayed", PlayerPrefs::GetInt("gamesPlayed", 0) + 1);

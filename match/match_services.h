@@ -75,6 +75,8 @@ struct MatchServices {
     // Catalogue: a team's name for reports; dressing one side's units for a team (side A's
     // with the match's ring, which may be none). Unset: no name, plain side colours.
     std::function<std::string(int teamId)> teamName;
+    // Whether the catalogue has the team; a missing one is replaced by a random built-in team.
+    std::function<bool(int teamId)> teamExists;
     std::function<void(const std::vector<pf::GameObject*>& units, int teamId, bool sideA, const Ring* ring)>
         dressUnits;
 

@@ -57,7 +57,9 @@ MatchSettings MatchSettings::read(std::string_view sceneName) {
     }
 
     s.difficulty = PlayerPrefs::GetInt(kDifficulty, 0);
-    s.oneVsOne = flagOn(kOneVsOne);
+    // Only the one-against-one scene lines up single units; the key alone must not stack a
+    // later match's discs on one spot.
+    s.oneVsOne = sceneName == kOneVsOneScene;
     s.username = PlayerPrefs::GetString(kUsername, "Player 1");
     s.userCountry = PlayerPrefs::GetString(kUserCountry, "");
     s.player2Name = PlayerPrefs::GetString(kPlayer2Name, "Player 2");

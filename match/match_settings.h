@@ -30,7 +30,7 @@ inline constexpr const char* kLeagueId2 = "league-id-2";                // int
 inline constexpr const char* kTeamId2 = "team-id-2";                    // int
 inline constexpr const char* kPlayer2Flag = "Player2Flag";              // int; offline deleted when used
 inline constexpr const char* kDifficulty = "difficulty";                // int, 0
-inline constexpr const char* kOneVsOne = "1v1";                         // int, 0
+inline constexpr const char* kOneVsOne = "1v1";                         // int, 0; the match goes by the "1v1" scene
 inline constexpr const char* kUsername = "username";                    // string, "Player 1"
 inline constexpr const char* kUserCountry = "userCountry";              // string, ""
 inline constexpr const char* kPlayer2Name = "Player2Name";              // string, "Player 2"
@@ -65,7 +65,7 @@ struct MatchSettings {
     // keys (side B plays as team 1) and was deleted.
     std::optional<int> player2Flag;
     int difficulty = 0;
-    bool oneVsOne = false;
+    bool oneVsOne = false;  // the "1v1" scene
     std::string username = "Player 1";
     std::string userCountry;
     std::string player2Name = "Player 2";

@@ -25,6 +25,7 @@ struct MatchState {
     bool playersTurn = true, opponentsTurn = false;
     float timeStepToAdvanceRound = 4.5f;  // seconds a flick plays out; 0.5 in crazy mode
     bool goalHappened = false, shootHappened = false, gameIsFinished = false;
+    bool resultRecorded = false;  // the end of the match has been recorded; it is final
     int goalLimit = 100;
     float gameTimer = 0;  // seconds of match time left
     int playerGoals = 0, opponentGoals = 0;

@@ -9,8 +9,6 @@
 using namespace pf;
 
 void buildOneVsOneScene(const MatchServices& services) {
-    // The line-up reads this key: a human side's unit glides to the side's single spot.
-    PlayerPrefs::SetInt("1v1", 1);
     buildGameScene(services);
     // One disc a side: the first unit of each set stays (for the CPU, its keeper).
     for (const char* tag : {"Player", "Player_2", "Opponent"}) {

@@ -152,7 +152,7 @@ int OpponentAI::findPlayerBTeamId() {
 }
 
 int OpponentAI::getPlayerBTeamId() {
-    if (oppTeamId == 0) oppTeamId = findPlayerBTeamId();
+    if (oppTeamId == 0) oppTeamId = PlayerAI::existingTeam(*match_, findPlayerBTeamId());
     return oppTeamId;
 }
 

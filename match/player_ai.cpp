@@ -111,13 +111,19 @@ int PlayerAI::findPlayerBTeamId(int flag) {
 }
 
 int PlayerAI::getPlayerATeamId() {
-    if (playerATeamId == 0) playerATeamId = findPlayerATeamId();
+    if (playerATeamId == 0) playerATeamId = existingTeam(*match_, findPlayerATeamId());
     return playerATeamId;
 }
 
 int PlayerAI::getPlayerBTeamId(int flag) {
-    if (playerBTeamId == 0) playerBTeamId = findPlayerBTeamId(flag);
+    if (playerBTeamId == 0) playerBTeamId = existingTeam(*match_, findPlayerBTeamId(flag));
     return playerBTeamId;
+}
+
+int PlayerAI::existingTeam(const MatchContext& match, int teamId) {
+    const auto& exists = match.services().teamExists;
+    if (teamId == 0 || !exists || exists(teamId)) return teamId;
+    return randomTeamId();
 }
 
 int PlayerAI::getOnlineOppTeamId() {

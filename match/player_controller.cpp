@@ -87,7 +87,7 @@ void playerController::OnPointerDown() { currentDistance = 0; }
 
 void playerController::OnPointerDrag() {
     const MatchState& s = match_->state;
-    if (!s.canShoot || !mayPlayNow() || s.goalHappened || !helperBegin) return;
+    if (!s.canShoot || !mayPlayNow() || s.goalHappened || s.gameIsFinished || !helperBegin) return;
     const Vector3 unit = transform().position();
     const Vector3 pull = flat(helperBegin->transform().position() - unit);
     currentDistance = pull.magnitude();
@@ -159,7 +159,11 @@ void playerController::OnPointerUp() {
         hideAim();
         return;
     }
-    if (!s.canShoot || s.goalHappened) return;
+    // A goal sequence or a finished match takes no kick; the aim goes either way.
+    if (!s.canShoot || s.goalHappened || s.gameIsFinished) {
+        hideAim();
+        return;
+    }
     s.canShoot = false;
     shootTime = Time::time();
     hideAim();

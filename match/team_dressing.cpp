@@ -71,4 +71,8 @@ std::string nameOf(int teamId) {
 void installTeamDressing(MatchServices& services) {
     services.dressUnits = dress;
     services.teamName = nameOf;
+    services.teamExists = [](int teamId) {
+        auto team = DataImportManager::Instance().getTeamById(teamId);
+        return team && team->teamId != TeamObject::kPlaceholderId;
+    };
 }

@@ -52,10 +52,11 @@ std::string upper(const std::string& s) {
     return out;
 }
 
-std::shared_ptr<Texture> logoOf(const std::shared_ptr<TeamObject>& team) {
+// Slot A shows the masked logo, slot B the logo as it is.
+std::shared_ptr<Texture> logoOf(const std::shared_ptr<TeamObject>& team, bool slotA) {
     if (!team) return nullptr;
-    if (auto material = team->getTeamMaterial(true); material && material->mainTexture) return material->mainTexture;
-    return team->getTeamIcon(true, nullptr);
+    if (auto material = team->getTeamMaterial(slotA); material && material->mainTexture) return material->mainTexture;
+    return team->getTeamIcon(slotA, nullptr);
 }
 
 }  // namespace
@@ -96,8 +97,8 @@ std::shared_ptr<TeamObject> ScoreBoardController::slotTeam(bool slotA) const {
 }
 
 void ScoreBoardController::updateLogo() {
-    if (teamALogo) teamALogo->texture = logoOf(slotTeam(true));
-    if (teamBLogo) teamBLogo->texture = logoOf(slotTeam(false));
+    if (teamALogo) teamALogo->texture = logoOf(slotTeam(true), true);
+    if (teamBLogo) teamBLogo->texture = logoOf(slotTeam(false), false);
 }
 
 void ScoreBoardController::updateName() {

@@ -123,7 +123,7 @@ TEST_F(BallTest, GoalTriggerNamesTheScorerFromTheLocalSide) {
     }
 }
 
-TEST_F(BallTest, ShotsOnGoalCountOncePerFiveSecondsAndOnlyWhenConnected) {
+TEST_F(BallTest, ShotsOnGoalCountOncePerFiveSeconds) {
     FakeRoom room;
     services.room = &room;
     const Vector3 near{10, -1, -0.5f};  // 5.55 from the goal side A attacks
@@ -146,12 +146,13 @@ TEST_F(BallTest, ShotsOnGoalCountOncePerFiveSecondsAndOnlyWhenConnected) {
     EXPECT_EQ(state().playerShootToGate, 1);
     EXPECT_EQ(state().opponentShootToGate, 1);
 
+    // An offline match counts on without the room.
     room.connected = false;
     place({0, -1, -0.5f});
     seconds(5.1f);
     place({-10, -1, -0.5f});
     frames(1);
-    EXPECT_EQ(state().opponentShootToGate, 1) << "offline matches count none";
+    EXPECT_EQ(state().opponentShootToGate, 2);
 }
 
 TEST_F(BallTest, OnlineGuestCountsItsOwnAttackOnTheGoalAtNegativeX) {

@@ -83,7 +83,7 @@ TEST_F(FormationTest, ChangeFormationGlidesFromWhereUnitsStandAndMirrorsOnlyX) {
 }
 
 TEST_F(FormationTest, OneAgainstOneSendsUnitsToTheFixedSpot) {
-    PlayerPrefs::SetInt("1v1", 1);
+    match().settings.oneVsOne = true;  // as the one-against-one scene reads it
     auto units = buildUnits(UnitSide::Player);
     GameObject& host = GameObject::Create("Host");
     auto& ai = host.AddComponent<PlayerAI>();
