@@ -9,6 +9,7 @@
 #include "competitions/screens/competition_screens.h"
 #include "competitions/cup.h"
 #include "competitions/league.h"
+#include "editor/team_editor_scene.h"
 #include "match/autoplay.h"
 #include "match/match_services.h"
 #include "match/team_dressing.h"
@@ -33,6 +34,7 @@ void wireServices(bool autoplay) {
     installAutoplay(autoplay);
     registerCompetitionStates();
     registerCompetitionScreens();
+    editor::registerEditorScenes();
     wireChallengeMatches();
 
     match.reapplySoundSetting = &MuteManager::ReapplyStoredSetting;

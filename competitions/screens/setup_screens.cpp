@@ -192,6 +192,8 @@ void CupConfigSelectorController::Start() {
         newCupButton->interactable = SceneManager::Exists(comps::kTeamEditorScene);
         newCupButton->onClick.AddListener([] {
             PlayerPrefs::SetInt("TeamEditor-NewCup", 1);
+            // The editor's back button then returns here.
+            PlayerPrefs::SetInt("TeamEditor-BackToCup", 1);
             SceneManager::LoadScene(comps::kTeamEditorScene);
         });
     }
