@@ -24,6 +24,9 @@ const char* usageText() {
            "                        anything else as a string\n"
            "  --rooms HOST:PORT     play online on this room service (else PITCHFLICK_ROOMS,\n"
            "                        else one on this machine, started by the first copy)\n"
+           "  --cloud URL           use this cloud service (else PITCHFLICK_CLOUD, else one\n"
+           "                        started inside the game)\n"
+           "  --sign-out            forget this installation's cloud account, then quit\n"
            "  --autoplay            side A is played by the computer, through the pointer\n"
            "  --dev                 show developer controls (a cup round won 2-0 without playing)\n"
            "  --simulate league LEAGUE_ID TEAM_ID [--slot N]\n"
@@ -62,6 +65,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
             if (c.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
         }
         else if (a == "--rooms") c.rooms = need(i, argc, argv);
+        else if (a == "--cloud") c.cloud = need(i, argc, argv);
+        else if (a == "--sign-out") c.signOut = true;
         else if (a == "--script") {
             c.script = need(i, argc, argv);
             if (c.script.empty()) throw std::invalid_argument("--script needs a file name or -");

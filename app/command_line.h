@@ -18,6 +18,8 @@ struct CommandLine {
     std::string slot;
     std::string dataDir;
     std::string rooms;  // room service HOST:PORT; empty: PITCHFLICK_ROOMS or the local default
+    std::string cloud;  // cloud service URL; empty: PITCHFLICK_CLOUD or the embedded service
+    bool signOut = false;
     std::optional<unsigned long long> seed;
     float fixedDt = 1.0f / 60.0f;
     std::string script;  // file, or "-" for standard input

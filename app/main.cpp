@@ -3,10 +3,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/cloud_wiring.h"
 #include "app/command_line.h"
 #include "app/game_scenes.h"
 #include "app/platform_setup.h"
 #include "app/service_wiring.h"
+#include "cloud/cloud_startup.h"
 #include "competitions/screens/competition_services.h"
 #include "competitions/simulate_command.h"
 #include "online/room_service.h"
@@ -14,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
+#include "platform/files/assets.h"
 #include "platform/files/data_folder.h"
 #include "platform/l10n/localization.h"
 #include "platform/log/log.h"
@@ -106,6 +109,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string cloudAddress;
+    try {
+        cloudAddress = pitchflick::gamecloud::chooseCloudAddress(cl.cloud, std::getenv("PITCHFLICK_CLOUD"));
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "pitchflick: " << e.what() << "\n";
+        return 2;
+    }
+    if (cl.signOut) {
+        pitchflick::gamecloud::signOut(cloudAddress, files::dataFolder());
+        std::cout << "pitchflick: signed out; the next start makes a new account\n";
+        return 0;
+    }
+    pitchflick::wireCloud();
+    pitchflick::gamecloud::startCloud(cloudAddress, files::dataFolder(), pf::assetsFolder());
+
     std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;
     if (!SceneManager::Exists(start)) {
         std::cerr << "pitchflick: no scene named " << start << "; the scenes are:\n";
@@ -131,6 +149,7 @@ int main(int argc, char** argv) {
     }
     PlayerPrefs::FlushIfDirty();
     pitchflick::online::stopRoomService();
+    pitchflick::gamecloud::stopCloud();
     Engine::get().reset();
     pitchflick::tearDownPlatform();
     return rc;

@@ -7,6 +7,11 @@
 
 using namespace pf;
 
+void ScoreController::Awake() {
+    if (!claimInstance()) return;
+    if (onCreated) onCreated(*this);
+}
+
 void ScoreController::Init(std::shared_ptr<CloudFunctions> client) { functions = std::move(client); }
 
 nlohmann::json ScoreController::matchRequest(const MatchResultReport& r) {

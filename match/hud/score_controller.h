@@ -27,9 +27,13 @@ public:
     // None until the account is loaded.
     std::shared_ptr<CloudFunctions> functions;
 
+    // Set by the app: hands a new instance to the account, which calls Init once it is loaded.
+    static inline std::function<void(ScoreController&)> onCreated;
     // Called by the account once the user is loaded.
     void Init(std::shared_ptr<CloudFunctions> client);
     void onMatchOver(const MatchResultReport& result);
     // The request "saveMatch" gets.
     static nlohmann::json matchRequest(const MatchResultReport& result);
+
+    void Awake() override;
 };

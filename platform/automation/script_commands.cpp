@@ -22,6 +22,7 @@ constexpr std::array kCommands{
     BuiltinCommand{"print", printCommand},
     BuiltinCommand{"expect", expectCommand, 1},
     BuiltinCommand{"screenshot", screenshotCommand},
+    BuiltinCommand{"await", awaitCommand},
 };
 
 }  // namespace

@@ -38,5 +38,7 @@ int printCommand(const ScriptCall& call);
 int screenshotCommand(const ScriptCall& call);
 // expect_commands.cpp
 int expectCommand(const ScriptCall& call);
+// await_commands.cpp
+int awaitCommand(const ScriptCall& call);
 
 }  // namespace pf::automation

@@ -1,0 +1,35 @@
+#pragma once
+// The real game binary against a real cloud service on loopback, each with its own folder.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "server/cloud/embedded_cloud.h"
+
+namespace cloudgame {
+
+struct Outcome {
+    int code = -1;
+    std::string output;
+};
+
+Outcome run(const std::string& command);
+
+// One cloud service and any number of game data folders, all removed afterwards.
+class Sandbox {
+public:
+    explicit Sandbox(const std::string& label);
+    ~Sandbox();
+    std::string url() const { return cloud_ ? cloud_->baseUrl() : deadUrl_; }
+    void stopCloud();
+    std::filesystem::path gameFolder(const std::string& player) const { return root_ / player; }
+    // Runs a headless script as `player` against the service.
+    Outcome script(const std::string& player, const std::string& lines, const std::string& extraArgs = "") const;
+
+private:
+    std::filesystem::path root_;
+    std::unique_ptr<pitchflick::cloud::EmbeddedCloud> cloud_;
+    std::string deadUrl_;
+};
+
+}  // namespace cloudgame
