@@ -3,6 +3,7 @@
 #include "cloud/cloud_startup.h"
 #include "cloud/user_manager.h"
 #include "match/hud/score_controller.h"
+#include "menus/menu_services.h"
 
 namespace pitchflick {
 
@@ -30,6 +31,12 @@ void wireCloud() {
     // The upload starts only once the account is loaded, whichever comes first.
     ScoreController::onCreated = [](ScoreController& s) {
         if (UserManager::isConnected) initScoreController(s);
+    };
+    // The menu holds the account's panels: opening it refreshes them, or retries the load when
+    // the service could not be reached before.
+    MenuServices::buildExtras = [previous = MenuServices::buildExtras] {
+        if (previous) previous();
+        UserManager::Instance().sceneStarted();
     };
     UserManager::Instance().addConnectedListener([] {
         if (ScoreController* s = ScoreController::instance()) initScoreController(*s);
