@@ -58,8 +58,7 @@ TEST(Account, FirstStartRegistersAGuestAndARestartKeepsIt) {
 }
 
 TEST(Account, NothingIsStoredWhenTheServiceIsUnreachableAndTheGamePlays) {
-    Sandbox box("offline");
-    box.stopCloud();
+    Sandbox box("offline", /*withCloud*/ false);
     Outcome r = box.script("p1", "wait 2\nexpect state account /connected false\nexpect absent userId\n"
                                  "expect absent userCountry\nscene Game-v3-sc\nwait 1\nexpect scene Game-v3-sc\n");
     EXPECT_EQ(r.code, 0) << r.output;

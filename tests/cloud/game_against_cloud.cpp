@@ -20,10 +20,11 @@ Outcome run(const std::string& command) {
     return r;
 }
 
-Sandbox::Sandbox(const std::string& label)
+Sandbox::Sandbox(const std::string& label, bool withCloud)
     : root_(std::filesystem::temp_directory_path() / ("pf-cloudgame-" + label + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "cloud");
+    if (!withCloud) return;
     cloud_ = std::make_unique<pitchflick::cloud::EmbeddedCloud>(
         pitchflick::cloud::EmbeddedCloudOptions{(root_ / "cloud").string(), PITCHFLICK_SOURCE_ASSETS, "PT"});
 }
@@ -33,10 +34,6 @@ Sandbox::~Sandbox() {
     std::filesystem::remove_all(root_);
 }
 
-void Sandbox::stopCloud() {
-    deadUrl_ = cloud_->baseUrl();
-    cloud_.reset();
-}
 
 Outcome Sandbox::script(const std::string& player, const std::string& lines, const std::string& extraArgs) const {
     auto folder = gameFolder(player);

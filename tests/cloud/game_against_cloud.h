@@ -18,10 +18,10 @@ Outcome run(const std::string& command);
 // One cloud service and any number of game data folders, all removed afterwards.
 class Sandbox {
 public:
-    explicit Sandbox(const std::string& label);
+    // Without a service the games are pointed at a loopback port where nothing listens.
+    Sandbox(const std::string& label, bool withCloud = true);
     ~Sandbox();
     std::string url() const { return cloud_ ? cloud_->baseUrl() : deadUrl_; }
-    void stopCloud();
     std::filesystem::path gameFolder(const std::string& player) const { return root_ / player; }
     // Runs a headless script as `player` against the service.
     Outcome script(const std::string& player, const std::string& lines, const std::string& extraArgs = "") const;
@@ -29,7 +29,7 @@ public:
 private:
     std::filesystem::path root_;
     std::unique_ptr<pitchflick::cloud::EmbeddedCloud> cloud_;
-    std::string deadUrl_;
+    std::string deadUrl_ = "http://127.0.0.1:1";
 };
 
 }  // namespace cloudgame
