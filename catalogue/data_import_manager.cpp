@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "catalogue/catalogue_tables.h"
+#include "catalogue/global_game_settings.h"
 #include "catalogue/name_collation.h"
 #include "catalogue/texture_util.h"
 #include "platform/files/assets.h"
@@ -80,6 +81,7 @@ void DataImportManager::importCatalogue() {
         log::error(std::string("Error importing the catalogue: ") + e.what());
     }
     log::infof("Catalogue: {} teams, {} leagues, {} cups", teams.size(), leagues.size(), cups.size());
+    if (auto* settings = GlobalGameSettings::instance()) settings->fillAvailableTeams();
 }
 
 std::optional<std::shared_ptr<Cup32Teams>> DataImportManager::leagueCupFor(const LeagueObject& league) const {

@@ -1,10 +1,26 @@
 #include "catalogue/global_game_settings.h"
 
+#include "catalogue/data_import_manager.h"
 #include "catalogue/pitch_looks.h"
+#include "catalogue/team_object.h"
 
 void GlobalGameSettings::Awake() {
     if (!claimInstance()) return;
     authorContent();
+    if (DataImportManager::isInitialized) fillAvailableTeams();
+}
+
+void GlobalGameSettings::fillAvailableTeams() {
+    static constexpr std::int32_t kWorldNationsCup = 10;
+    static constexpr size_t kLadderTeams = 32;
+    availableTeams.clear();
+    auto* catalogue = DataImportManager::instance();
+    if (!catalogue) return;
+    for (const auto& team : catalogue->getCupTeams(kWorldNationsCup)) {
+        if (team->teamId > TeamObject::kLastBuiltInId) continue;
+        availableTeams.push_back(team);
+        if (availableTeams.size() == kLadderTeams) break;
+    }
 }
 
 // The game's authored content. Array positions are what the preferences store

@@ -71,6 +71,9 @@ public:
     int fakeOpponentSearchTime = 5;
 
     void Awake() override;
+    // The ladder's and the team showcase's list: the World Nations Cup's 32 built-in entrants in
+    // table order. Filled once the catalogue is imported, whichever of the two wakes first.
+    void fillAvailableTeams();
 
 private:
     void authorContent();

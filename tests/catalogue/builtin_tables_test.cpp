@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "catalogue/data_import_manager.h"
+#include "catalogue/global_game_settings.h"
 #include "catalogue/texture_util.h"
 #include "platform/core/engine.h"
 #include "platform/files/assets.h"
@@ -140,6 +141,26 @@ TEST_F(BuiltInTables, ArabicNamesAreSpacedAndSpelledAsWords) {
         }
     }
     EXPECT_EQ(arabClubs, 34);
+}
+
+// The ladder and the team showcase index this list, so it must not depend on which service wakes first.
+TEST_F(BuiltInTables, AvailableTeamsAreTheWorldNationsCupInTableOrderWhicheverWakesFirst) {
+    std::vector<std::vector<int>> seen;
+    for (bool settingsFirst : {true, false}) {
+        pf::Engine::get().reset();
+        if (settingsFirst) GlobalGameSettings::Instance();
+        auto& dim = DataImportManager::Instance();
+        auto& settings = GlobalGameSettings::Instance();
+        std::vector<int> ids;
+        for (auto& t : settings.availableTeams) {
+            EXPECT_TRUE(t->belongsTo("WNC")) << t->teamId;
+            ids.push_back(t->teamId);
+        }
+        ASSERT_EQ(ids.size(), 32u);
+        EXPECT_EQ(ids.front(), dim.getCupTeams(10).front()->teamId);
+        seen.push_back(ids);
+    }
+    EXPECT_EQ(seen[0], seen[1]);
 }
 
 }  // namespace
