@@ -5,6 +5,7 @@
 #include "app/challenge_wiring.h"
 #include "app/menu_extras.h"
 #include "app/store_hooks.h"
+#include "app/store_wiring.h"
 #include "competitions/competition_states.h"
 #include "competitions/screens/competition_screens.h"
 #include "competitions/cup.h"
@@ -40,6 +41,7 @@ void wireServices(bool autoplay) {
     match.reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
     match.countWin = &wallet::countWin;
     MenuServices::buildExtras = &buildMenuExtras;
+    wireStoreScreens();
 
     // A finished league or cup match goes into the running competition.
     match.leagueMatchOver = [](int a, int b) {

@@ -1,0 +1,97 @@
+#pragma once
+// The shop hub and its two showcases. The hub shows the money balance and leads to the
+// formation and team showcases; the showcases show prices and what is in use, and sell nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/routine.h"
+
+namespace pf {
+class AudioClip;
+class AudioSource;
+class GameObject;
+class ShapeRenderer;
+class SpriteRenderer;
+class WorldText;
+}  // namespace pf
+struct TeamObject;
+
+inline constexpr const char* kShopScene = "Shop-sc";
+inline constexpr const char* kShopFormationScene = "ShopFormation-sc";
+inline constexpr const char* kShopTeamScene = "ShopTeam-sc";
+
+// Taps on the hub's and showcases' objects by name, with the shared press animation; once a tap
+// leads away, further taps are ignored.
+class ShopScreen : public pf::Component {
+public:
+    struct Target {
+        std::string object;
+        float wait;
+        std::string scene;
+    };
+    float buttonAnimationSpeed = 9;
+    bool canTap = true;
+    int availableMoney = 0;
+    std::shared_ptr<pf::AudioClip> tapSfx;
+    pf::WorldText* balanceText = nullptr;
+    std::vector<Target> targets;
+    // Where the back key goes, at once.
+    std::string backScene;
+
+    void Start() override;
+    void Update() override;
+    bool leaving() const { return leaving_; }
+
+private:
+    pf::Routine loadAfter(float seconds, std::string scene);
+    pf::AudioSource* audio_ = nullptr;
+    bool leaving_ = false;
+};
+
+// The hub: "shopItem_1" to the formations, "shopItem_2" to the teams, "Btn-Back" to the menu.
+class ShopManager : public ShopScreen {
+public:
+    ShopManager();
+};
+
+// One team of the team showcase.
+class ShopItemProperties : public pf::Component {
+public:
+    int itemIndex = 1000;  // 1000 + position in GlobalGameSettings::availableTeams
+    int itemPrice = 0;
+    int isInUse = 0;
+    pf::Color stateMat[2];
+    pf::SpriteRenderer* flag = nullptr;
+    pf::ShapeRenderer* body = nullptr;
+    pf::WorldText* priceText = nullptr;
+    pf::WorldText* powerText = nullptr;
+    pf::WorldText* timeText = nullptr;
+    pf::WorldText* aimText = nullptr;
+    pf::WorldText* buyLabel = nullptr;
+    pf::GameObject* coinIcon = nullptr;
+
+    void Start() override;
+    // The team shown, or none when itemIndex is outside the list.
+    std::shared_ptr<TeamObject> team() const;
+};
+
+// One formation of the formation showcase.
+class FormationItemProperties : public pf::Component {
+public:
+    int itemIndex = 100;  // 100 + position in GlobalGameSettings::availableFormations
+    int itemPrice = 0;
+    int isInUse = 0;
+    pf::Color stateMat[2];
+    pf::ShapeRenderer* body = nullptr;
+    pf::WorldText* nameText = nullptr;
+    pf::WorldText* priceText = nullptr;
+    pf::WorldText* buyLabel = nullptr;
+    pf::GameObject* coinIcon = nullptr;
+
+    void Start() override;
+};
+
+void registerShopScenes();
