@@ -151,7 +151,8 @@ void buildFormationShowcase() {
         formationDiagram(&card.transform(), {0, 0.6f, 0}, cardW - 1.0f, i);
         item.nameText = &label(&card.transform(), "Name", "", {0, -1.0f, 0}, 0.4f, Color::white(), 20);
         item.coinIcon = &coin(&card.transform(), {-1.9f * side, -1.55f, 0}, 0.17f, 10);
-        item.priceText = &label(&card.transform(), "Price", "", {-1.25f * side, -1.55f, 0}, 0.3f, kGold, 20);
+        item.priceText = &label(&card.transform(), "Price", "", {-1.65f * side, -1.55f, 0}, 0.3f, kGold, 20);
+        item.priceText->align = side > 0 ? TextAlign::MiddleLeft : TextAlign::MiddleRight;
         plate(&card.transform(), "Tag", {1.45f * side, -1.55f, 0}, {1.9f, 0.44f}, 0.2f,
               item.isInUse == 1 ? Color(0.47f, 0.86f, 0.59f, 0.18f) : Color(1, 1, 1, 0.08f), 8);
         item.buyLabel = &label(&card.transform(), "BuyLabel", "", {1.45f * side, -1.55f, 0}, 0.22f,
@@ -192,7 +193,8 @@ void buildTeamShowcase() {
         auto& name = label(&cell.transform(), "Name", team->getName(true), {0, -0.05f, 0}, 0.2f, Color::white(), 20);
         fitLine(name, cellW - 0.3f);
         item.coinIcon = &coin(&cell.transform(), {0.12f * side, 0.55f, 0}, 0.12f, 10);
-        item.priceText = &label(&cell.transform(), "Price", "", {0.55f * side, 0.55f, 0}, 0.21f, kGold, 20);
+        item.priceText = &label(&cell.transform(), "Price", "", {0.27f * side, 0.55f, 0}, 0.21f, kGold, 20);
+        item.priceText->align = side > 0 ? TextAlign::MiddleLeft : TextAlign::MiddleRight;
         // Power, time and aim, each a caption over its value.
         WorldText** values[3] = {&item.powerText, &item.timeText, &item.aimText};
         const std::string* captions[3] = {&power, &time, &aim};
