@@ -1,9 +1,18 @@
 #include "app/cloud_wiring.h"
 
+#include <SDL.h>
+
+#include "app/account_panels.h"
 #include "cloud/cloud_startup.h"
+#include "cloud/email_sender.h"
+#include "cloud/leaderboard_daily_controller.h"
+#include "cloud/panel_hooks.h"
 #include "cloud/user_manager.h"
+#include "cloud/user_profile_controller.h"
 #include "match/hud/score_controller.h"
+#include "menus/menu_controller.h"
 #include "menus/menu_services.h"
+#include "platform/log/log.h"
 
 namespace pitchflick {
 
@@ -24,10 +33,29 @@ public:
 
 void initScoreController(ScoreController& s) { s.Init(std::make_shared<ClientFunctions>()); }
 
+void wireAccountPanels(bool headless) {
+    using namespace gamecloud;
+    PanelHooks::setInfoPanelOpen = [](bool open) { MenuController::infoPanelOpen = open; };
+    PanelHooks::openAddress = [headless](const std::string& address) {
+        if (headless) return pf::log::infof("Store page (not opened without a window): {}", address);
+        if (SDL_OpenURL(address.c_str()) != 0) pf::log::errorf("Could not open {}: {}", address, SDL_GetError());
+    };
+    MenuServices::openLeaderboard = [] {
+        if (auto* board = LeaderboardDailyController::current()) board->openPanel();
+    };
+    MenuServices::openProfile = [] {
+        if (auto* profile = UserProfileController::current()) profile->openPanel();
+    };
+    publishLeaderboardState();
+    publishFeedbackState();
+    publishProfileState();
+}
+
 }  // namespace
 
-void wireCloud() {
-    using gamecloud::UserManager;
+void wireCloud(bool headless) {
+    using namespace gamecloud;
+    wireAccountPanels(headless);
     // The upload starts only once the account is loaded, whichever comes first.
     ScoreController::onCreated = [](ScoreController& s) {
         if (UserManager::isConnected) initScoreController(s);
@@ -36,10 +64,14 @@ void wireCloud() {
     // the service could not be reached before.
     MenuServices::buildExtras = [previous = MenuServices::buildExtras] {
         if (previous) previous();
+        buildAccountPanels();
         UserManager::Instance().sceneStarted();
     };
     UserManager::Instance().addConnectedListener([] {
         if (ScoreController* s = ScoreController::instance()) initScoreController(*s);
+        if (auto* board = LeaderboardDailyController::current()) board->Init();
+        if (auto* feedback = EmailSender::current()) feedback->Init();
+        if (auto* profile = UserProfileController::current()) profile->updateUI();
     });
 }
 

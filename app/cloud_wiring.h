@@ -1,5 +1,7 @@
 #pragma once
-// Joins the cloud client to the screens that use it: the match result upload for now.
+// Joins the cloud client to the screens that use it: the match result upload, and the account's
+// panels on the menu (leaderboard, profile, feedback).
 namespace pitchflick {
-void wireCloud();
+// `headless`: addresses the game would open in the browser are only logged.
+void wireCloud(bool headless);
 }

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         std::cout << "pitchflick: signed out; the next start makes a new account\n";
         return 0;
     }
-    pitchflick::wireCloud();
+    pitchflick::wireCloud(cl.headless);
     pitchflick::gamecloud::startCloud(cloudAddress, files::dataFolder(), pf::assetsFolder());
 
     std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;

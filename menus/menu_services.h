@@ -42,6 +42,9 @@ struct MenuServices {
     static inline std::function<void()> openLeagueSlots;
     static inline std::function<void()> openCupSlots;
     static inline std::function<void()> openStore;
+    // The account's panels over the menu: the daily leaderboard and the player's profile.
+    static inline std::function<void()> openLeaderboard;
+    static inline std::function<void()> openProfile;
     // Builds what other parts of the game put on the menu (sound switch, free-coin offer).
     static inline std::function<void()> buildExtras;
     // Builds what other parts of the game put on the match configuration screen.
@@ -51,6 +54,7 @@ struct MenuServices {
         analytics = nullptr;
         showInterstitialAd = nullptr;
         openLeagueSlots = openCupSlots = openStore = nullptr;
+        openLeaderboard = openProfile = nullptr;
         buildExtras = nullptr;
         buildConfigExtras = nullptr;
     }

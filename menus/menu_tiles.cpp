@@ -78,6 +78,15 @@ std::vector<MenuTarget> buildTargets() {
     editor.wait = 0;
     editor.feedback = MenuTarget::Feedback::None;
     t.push_back(std::move(editor));
+    // The account's panels open over the menu; their icons come with the panels.
+    for (MenuTarget panel : {tile("leaderboardButton", {}, {}, {"MODE_LEADERBOARD", "MODE_LEADERBOARD_SUB",
+                                                             C::FromBytes(178, 48, 104), TileIcon::None},
+                                  &MenuServices::openLeaderboard),
+                             tile("infoButton", {}, {}, {"MODE_PROFILE", nullptr, C::FromBytes(64, 72, 176), TileIcon::None},
+                                  &MenuServices::openProfile)}) {
+        panel.wait = 0.2f;
+        t.push_back(std::move(panel));
+    }
 
     // The buttons round the tiles.
     t.push_back(button("Btn-01", Action::LoadScene, "Shop-sc"));
