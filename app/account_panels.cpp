@@ -191,7 +191,7 @@ UserProfileController& buildProfile() {
     profile.nameDisplay = &display;
     profile.userNameText = &lk::label(display.transform(), "userNameText", "", lk::place({24, 34, 560, 48}, nw), 32,
                                       Color::white(), lk::start());
-    profile.innitChange = &labelled(display.transform(), "innitChange", "CHANGE_NAME", lk::place({nw - 244, 24, 220, 50}, nw),
+    profile.innitChange = &labelled(display.transform(), "innitChange", "CHANGE_NAME", lk::place({nw - 264, 22, 240, 50}, nw),
                                     lk::kBlue, 22);
     GameObject& edit = ui::CreateObject("nameEditArea", np, {0, 0, nw, 92});
     profile.nameEditArea = &edit;
