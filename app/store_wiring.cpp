@@ -13,6 +13,8 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/l10n/localization.h"
+#include "platform/render/world_renderers.h"
+#include "store/coin_manager.h"
 #include "store/chooser_look.h"
 #include "store/ring_selector.h"
 #include "store/shop_content.h"
@@ -86,7 +88,12 @@ void addConfigChoosers() {
 
 void addStorePanel() {
     StoreManager& store = buildStorePanel(pf::Localization::IsRightToLeft());
-    store.onOpenChanged = [](bool open) { MenuController::storePanelOpen = open; };
+    store.onOpenChanged = [](bool open) {
+        MenuController::storePanelOpen = open;
+        // The menu's coin counter shows what the store left.
+        if (pf::GameObject* counter = pf::GameObject::Find("coinText"))
+            if (auto* text = counter->GetComponent<pf::WorldText>()) text->text = std::to_string(CoinManager::GetCoin());
+    };
 }
 
 // Keeps whatever another part of the game already put on the screen.

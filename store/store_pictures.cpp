@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/texture.h"
@@ -35,22 +36,37 @@ Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+// Pictures are painted in memory and handed to a texture once.
+struct Canvas {
+    int w, h;
+    std::vector<Color> px;
+    Canvas(int width, int height) : w(width), h(height), px(size_t(width) * size_t(height), Color(0, 0, 0, 0)) {}
+    int width() const { return w; }
+    int height() const { return h; }
+    std::shared_ptr<Texture> texture() const {
+        auto t = Texture::Create(w, h);
+        t->SetPixels(px);
+        t->Apply();
+        return t;
+    }
+};
+
 // Lays `c` over the pixel with its own alpha times `strength`.
-void blend(Texture& t, int x, int y, Color c, float strength = 1) {
-    if (x < 0 || y < 0 || x >= t.width() || y >= t.height()) return;
-    Color under = t.GetPixel(x, y);
+void blend(Canvas& t, int x, int y, Color c, float strength = 1) {
+    if (x < 0 || y < 0 || x >= t.w || y >= t.h) return;
+    Color& under = t.px[size_t(y) * size_t(t.w) + size_t(x)];
     float a = std::clamp(c.a * strength, 0.0f, 1.0f);
     Color out = mix(under, Color(c.r, c.g, c.b, 1), a);
     out.a = std::max(under.a, a);
-    t.SetPixel(x, y, out);
+    under = out;
 }
 
-void fillRect(Texture& t, int x0, int y0, int x1, int y1, Color c) {
+void fillRect(Canvas& t, int x0, int y0, int x1, int y1, Color c) {
     for (int y = std::max(0, y0); y < std::min(t.height(), y1); ++y)
         for (int x = std::max(0, x0); x < std::min(t.width(), x1); ++x) blend(t, x, y, c);
 }
 
-void disc(Texture& t, float cx, float cy, float r, Color c) {
+void disc(Canvas& t, float cx, float cy, float r, Color c) {
     for (int y = int(cy - r - 1); y <= int(cy + r + 1); ++y)
         for (int x = int(cx - r - 1); x <= int(cx + r + 1); ++x) {
             float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
@@ -93,7 +109,7 @@ constexpr int kStands = 34;  // depth of the stands round the pitch, pixels
 constexpr int kBoard = 6;
 
 std::shared_ptr<Texture> drawStadium(const Look& look) {
-    auto t = Texture::Create(kWidth, kHeight);
+    auto t = std::make_unique<Canvas>(kWidth, kHeight);
     std::mt19937 random(look.seed * 2654435761u + 7);
     std::uniform_real_distribution<float> unit(0, 1);
     fillRect(*t, 0, 0, kWidth, kHeight, look.backdrop);
@@ -173,8 +189,7 @@ std::shared_ptr<Texture> drawStadium(const Look& look) {
         disc(*t, float(lx), float(ly), 4.5f, Color::FromBytes(40, 40, 44));
         disc(*t, float(lx), float(ly), 3, Color(glow.r, glow.g, glow.b, 1));
     }
-    t->Apply();
-    return t;
+    return t->texture();
 }
 
 }  // namespace
@@ -189,22 +204,21 @@ std::shared_ptr<Texture> stadiumPreview(Stadium& stadium) {
 
 std::shared_ptr<Texture> coin() {
     static std::shared_ptr<Texture> t = [] {
-        auto c = Texture::Create(64, 64);
+        auto c = std::make_unique<Canvas>(64, 64);
         disc(*c, 32, 32, 30, Color::FromBytes(196, 132, 16));
         disc(*c, 32, 32, 25, Color::FromBytes(255, 196, 40));
         for (int a = 0; a < 720; ++a) {
             float rad = a * 3.14159265f / 360;
             disc(*c, 32 + std::cos(rad) * 16, 32 + std::sin(rad) * 16, 1.6f, Color::FromBytes(196, 132, 16));
         }
-        c->Apply();
-        return c;
+        return c->texture();
     }();
     return t;
 }
 
 std::shared_ptr<Texture> padlock() {
     static std::shared_ptr<Texture> t = [] {
-        auto p = Texture::Create(64, 64);
+        auto p = std::make_unique<Canvas>(64, 64);
         const Color steel = Color::FromBytes(214, 220, 230), dark = Color::FromBytes(60, 66, 80);
         // The shackle: a thick arc over the body.
         for (int a = 0; a <= 180; ++a) {
@@ -219,15 +233,14 @@ std::shared_ptr<Texture> padlock() {
         fillRect(*p, 14, 32, 50, 58, Color::FromBytes(236, 240, 246));
         disc(*p, 32, 42, 4.5f, dark);
         fillRect(*p, 30, 42, 34, 52, dark);
-        p->Apply();
-        return p;
+        return p->texture();
     }();
     return t;
 }
 
 std::shared_ptr<Texture> tick() {
     static std::shared_ptr<Texture> t = [] {
-        auto k = Texture::Create(64, 64);
+        auto k = std::make_unique<Canvas>(64, 64);
         disc(*k, 32, 32, 30, Color::FromBytes(40, 170, 100));
         auto stroke = [&](float x0, float y0, float x1, float y1) {
             for (int i = 0; i <= 40; ++i) {
@@ -237,8 +250,7 @@ std::shared_ptr<Texture> tick() {
         };
         stroke(18, 33, 28, 43);
         stroke(28, 43, 47, 22);
-        k->Apply();
-        return k;
+        return k->texture();
     }();
     return t;
 }

@@ -81,10 +81,12 @@ TEST_F(StoreScreensTest, PanelSellsAtExactlyTheBalanceAndRefusesWhatItCannotPay)
     EXPECT_TRUE(active("StoreStadium-harbour/purchased"));
     EXPECT_FALSE(active("StoreStadium-harbour/buy"));
 
-    // Too dear with nothing left: no change anywhere, the button stays.
+    // Too dear with no coins left, whatever the money balance: no change anywhere, the button stays.
+    wallet::setMoney(100000);
     ASSERT_EQ(tap("StoreStadium-volcano/buy"), 0);
     EXPECT_TRUE(active("StoreStadium-volcano/buy"));
     EXPECT_FALSE(StadiumsManager::instance().getStadiumByShortName("volcano")->isPurchased);
+    EXPECT_EQ(wallet::money(), 100000);
 
     const int gold = RingController::Instance().getRingById("gold")->price;
     CoinManager::SetCoin(gold);

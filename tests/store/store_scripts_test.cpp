@@ -24,10 +24,15 @@ protected:
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
-    int play(const std::string& script, const std::string& options = "") {
+    // The script's "@OUT@" names this test's folder, where its screenshots go.
+    int play(const std::string& script) {
+        std::ifstream in(kScripts + script);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        for (size_t at; (at = text.find("@OUT@")) != std::string::npos;) text.replace(at, 5, dir_.string());
+        std::ofstream(dir_ / script) << text;
         const std::string cmd = std::string(PITCHFLICK_BINARY) + " --headless --seed 7 --data-dir " +
-                                (dir_ / "data").string() + " --pref language2=en " + options + " --script " + kScripts +
-                                script + " > " + (dir_ / (script + ".log")).string() + " 2>&1";
+                                (dir_ / "data").string() + " --pref language2=en --script " + (dir_ / script).string() +
+                                " > " + (dir_ / (script + ".log")).string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         if (WEXITSTATUS(status) != 0) ADD_FAILURE() << script << ":\n" << log(script);
         return WEXITSTATUS(status);
@@ -41,6 +46,9 @@ protected:
 
 }  // namespace
 
-TEST_F(StoreScripts, BoughtStadiumAndRingAreChosenAndPlayed) { ASSERT_EQ(play("buy_choose_play.txt"), 0); }
+TEST_F(StoreScripts, BoughtStadiumAndRingAreChosenAndPlayed) {
+    ASSERT_EQ(play("buy_choose_play.txt"), 0);
+    EXPECT_GT(std::filesystem::file_size(dir_ / "match.png"), 10000u);
+}
 
 TEST_F(StoreScripts, ShopHubLeadsToBothShowcasesAndBack) { ASSERT_EQ(play("shop_hub.txt"), 0); }
