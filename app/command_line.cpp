@@ -29,6 +29,8 @@ const char* usageText() {
            "  --sign-out            forget this installation's cloud account, then quit\n"
            "  --autoplay            side A is played by the computer, through the pointer\n"
            "  --dev                 show developer controls (a cup round won 2-0 without playing)\n"
+           "  --ads                 adverts and the consent form in a headless run too\n"
+           "                        (otherwise a headless run without a stored choice has none)\n"
            "  --simulate league LEAGUE_ID TEAM_ID [--slot N]\n"
            "  --simulate cup CUP_ID TEAM_ID [--slot N]\n"
            "                        play a whole season or cup by simulation, print the result\n"
@@ -54,6 +56,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
         else if (a == "--version") c.version = true;
         else if (a == "--autoplay") c.autoplay = true;
         else if (a == "--dev") c.dev = true;
+        else if (a == "--ads") c.ads = true;
         else if (a == "--simulate") {
             // KIND ID TEAM_ID: the three words that follow belong to it.
             for (int k = 0; k < 3; ++k) c.simulate.push_back(need(i, argc, argv));

@@ -13,6 +13,7 @@ struct CommandLine {
     bool version = false;
     bool autoplay = false;
     bool dev = false;  // shows developer controls (the cup screen's simulate button)
+    bool ads = false;  // adverts and the consent form in a headless run too
     // --simulate: the words after it (and "--slot N" when given).
     std::vector<std::string> simulate;
     std::string slot;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/ads_wiring.h"
 #include "app/cloud_wiring.h"
 #include "app/command_line.h"
 #include "app/game_scenes.h"
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Consent is asked before the first scene; a headless run asks only when told to.
+    pitchflick::startAdverts(!cl.headless || cl.ads);
     int rc = 0;
     if (cl.headless) {
         pitchflick::setUpPlatform(/*windowed*/ false);

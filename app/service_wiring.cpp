@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/ads_wiring.h"
 #include "app/challenge_wiring.h"
 #include "app/menu_extras.h"
 #include "app/store_hooks.h"
@@ -42,6 +43,7 @@ void wireServices(bool autoplay) {
     match.countWin = &wallet::countWin;
     MenuServices::buildExtras = &buildMenuExtras;
     wireStoreScreens();
+    wireAdverts(match);
 
     // A finished league or cup match goes into the running competition.
     match.leagueMatchOver = [](int a, int b) {
