@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads_analytics/ad_service.h"
@@ -81,6 +82,13 @@ GameObject& AdCard::Build() {
     self.open_->onClick.AddListener([&self] { self.open(); });
     self.timer_ = &ui::CreateText(card.transform(), "Timer", "", {880, kBandTop + 52, 360, 112}, 26);
     self.timer_->bold = true;
+    // The rewarded advert's progress to its reward, under the countdown.
+    self.track_ = &ui::CreateImage(card.transform(), "Progress", {920, kBandTop + 150, 280, 10}, Color(1, 1, 1, 0.18f));
+    self.track_->cornerRadius = 5;
+    self.track_->raycastTarget = false;
+    self.fill_ = &ui::CreateImage(self.track_->transform(), "Fill", {0, 0, 0, 10}, Color::white());
+    self.fill_->cornerRadius = 5;
+    self.fill_->raycastTarget = false;
     self.closeButton_ = &ui::CreateButton(card.transform(), "close", "X", {1196, 20, 64, 64});
     if (auto* img = self.closeButton_->gameObject().GetComponent<Image>()) img->color = Color(0, 0, 0, 0.6f);
     self.closeButton_->onClick.AddListener([&self] { self.close(); });
@@ -115,7 +123,10 @@ void AdCard::layout() {
     place(*title_, {60, kBandTop + 22, 800, 64}, rtl);
     place(*body_, {60, kBandTop + 92, 800, 110}, rtl);
     place(*open_, {900, kBandTop + 62, 320, 92}, rtl);
-    place(*timer_, {880, kBandTop + 52, 360, 112}, rtl);
+    place(*timer_, {880, kBandTop + 40, 360, 112}, rtl);
+    place(*track_, {920, kBandTop + 150, 280, 10}, rtl);
+    fill_->color = accent;
+    track_->gameObject().SetActive(rewarded);
     place(*closeButton_, {1196, 20, 64, 64}, rtl);
     if (Text* label = labelOf(*open_)) {
         label->text = tr(c.actionKey);
@@ -144,6 +155,13 @@ void AdCard::refreshTimer() {
     if (!advert_) return;
     const bool rewarded = advert_->format() == AdFormat::Rewarded;
     closeButton_->gameObject().SetActive(closable());
+    if (rewarded) {
+        const float total = std::max(0.01f, HouseAdService::settings.rewardSeconds);
+        const float done = std::clamp(1 - secondsLeft() / total, 0.0f, 1.0f);
+        // Right to left, the bar fills from the right.
+        const float w = 280 * done;
+        RectTransform::of(fill_->gameObject()).setRect(Localization::IsRightToLeft() ? 280 - w : 0, 0, w, 10);
+    }
     const int second = static_cast<int>(std::ceil(secondsLeft()));
     if (second == lastShownSecond_) return;
     lastShownSecond_ = second;

@@ -51,6 +51,8 @@ private:
     pf::Text* timer_ = nullptr;
     pf::Image* band_ = nullptr;
     pf::Image* tagPlate_ = nullptr;
+    pf::Image* track_ = nullptr;
+    pf::Image* fill_ = nullptr;
     pf::Button* open_ = nullptr;
     pf::Button* closeButton_ = nullptr;
     std::shared_ptr<HouseAdvert> advert_;

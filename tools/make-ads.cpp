@@ -249,9 +249,9 @@ void oneVsOne(Painter& p, const nlohmann::json&) {
     p.glow(640, 260, 360, rgb(255, 180, 60, 120));
     disc(p, 380, 260, 120, kBlue);
     disc(p, 900, 260, 120, kRed);
-    ball(p, 640, 300, 34);
+    ball(p, 640, 360, 34);
     // A bolt between the two, the duel.
-    p.polygon({{660, 70}, {590, 200}, {640, 200}, {600, 330}, {700, 170}, {650, 170}, {700, 70}}, rgb(255, 214, 64));
+    p.polygon({{660, 40}, {590, 170}, {640, 170}, {600, 300}, {700, 140}, {650, 140}, {700, 40}}, rgb(255, 214, 64));
 }
 
 void league(Painter& p, const nlohmann::json&) {
