@@ -50,6 +50,10 @@ TEST_F(AdScripts, TheRewardOfferGivesItsMinuteOnlyForAnAdvertWatchedToTheEnd) {
     EXPECT_EQ(play("ad_reward_offer.txt", "--pref adsConsent=non_personalised"), 0);
 }
 
+TEST_F(AdScripts, TheStoresAdvertPaysSevenCoinsOnlyWhenWatchedToTheEnd) {
+    EXPECT_EQ(play("ad_store_coins.txt", "--pref adsConsent=personalised"), 0);
+}
+
 // Without --ads and nothing stored, a headless run is never stopped by the form or an advert.
 TEST_F(AdScripts, AHeadlessRunWithoutAdsNeitherAsksNorShows) {
     std::ofstream(dir_ / "plain.txt") << "wait 1.5\nscene Config-sc\nscene Menu-sc\nscene Config-sc\n"
