@@ -22,6 +22,14 @@ void drop(std::shared_ptr<HouseAdvert>& ad) {
     ad.reset();
 }
 
+// Advert events arrive on a later frame: they reach the manager of that moment, if there is one.
+template <class F>
+auto onManager(F f) {
+    return [f](auto&&... args) {
+        if (AdServiceManager* m = AdServiceManager::instance()) f(*m, args...);
+    };
+}
+
 }  // namespace
 
 void AdServiceManager::Awake() {
@@ -47,15 +55,16 @@ void AdServiceManager::InitAds() {
     HouseAdService::SetRaiseAdEventsOnMainThread(true);
     HouseAdService& service = HouseAdService::Instance();
     service.setPersonalised(ConsentInformation::consent() == AdsConsent::Personalised);
-    service.Initialize([this] {
-        initialising_ = false;
-        initAds = true;
+    service.Initialize(onManager([](AdServiceManager& m) {
+        if (!m.initialising_) return;  // stopped meanwhile
+        m.initialising_ = false;
+        m.initAds = true;
         log::info("[AdServiceManager] Ads initialized");
-        LoadInterstitialAd();
+        m.LoadInterstitialAd();
         // Slots asked for before the service was ready are filled now rather than never.
-        if (!_rewardedAd) LoadRewardedAd(onReward, onFail);
-        if (!_rewardedCoinAd) LoadCoinRewardedAd();
-    });
+        if (!m._rewardedAd) m.LoadRewardedAd(m.onReward, m.onFail);
+        if (!m._rewardedCoinAd) m.LoadCoinRewardedAd();
+    }));
 }
 
 void AdServiceManager::StopAds() {
@@ -78,23 +87,24 @@ void AdServiceManager::LoadInterstitialAd() {
     }
     drop(_interstitialAd);
     const int load = ++interstitialLoad_;
-    HouseAdService::Instance().Load(interstitialAdUnitId, [this, load](std::shared_ptr<HouseAdvert> ad,
-                                                                         std::optional<AdError> error) {
+    HouseAdService::Instance().Load(interstitialAdUnitId, onManager([load](AdServiceManager& m,
+                                                                            std::shared_ptr<HouseAdvert> ad,
+                                                                            std::optional<AdError> error) {
         if (load != interstitialLoad_) return;
         if (!ad || error) {
             log::errorf("[AdServiceManager] Interstitial ad failed to load: {}", error ? error->message : "no advert");
-            loadFailed = true;
-            lastFailedTime = now();
+            m.loadFailed = true;
+            m.lastFailedTime = m.now();
             return;
         }
-        _interstitialAd = ad;
-        loadFailed = false;
-        ad->OnAdFullScreenContentClosed = [this] { LoadInterstitialAd(); };
-        ad->OnAdFullScreenContentFailed = [this](const AdError& e) {
+        m._interstitialAd = ad;
+        m.loadFailed = false;
+        ad->OnAdFullScreenContentClosed = onManager([](AdServiceManager& m) { m.LoadInterstitialAd(); });
+        ad->OnAdFullScreenContentFailed = onManager([](AdServiceManager& m, const AdError& e) {
             log::errorf("[AdServiceManager] Interstitial ad failed to open: {}", e.message);
-            LoadInterstitialAd();
-        };
-    });
+            m.LoadInterstitialAd();
+        });
+    }));
 }
 
 void AdServiceManager::LoadRewardedAd(std::function<void()> reward, std::function<void()> fail) {
@@ -106,19 +116,20 @@ void AdServiceManager::LoadRewardedAd(std::function<void()> reward, std::functio
     }
     drop(_rewardedAd);
     const int load = ++rewardedLoad_;
-    HouseAdService::Instance().Load(rewardAdUnitId, [this, load](std::shared_ptr<HouseAdvert> ad,
-                                                                  std::optional<AdError> error) {
+    HouseAdService::Instance().Load(rewardAdUnitId, onManager([load](AdServiceManager& m,
+                                                                      std::shared_ptr<HouseAdvert> ad,
+                                                                      std::optional<AdError> error) {
         if (load != rewardedLoad_) return;
         if (!ad || error) {
             log::errorf("[AdServiceManager] Rewarded ad failed to load: {}", error ? error->message : "no advert");
-            rewardFailed = true;
-            rewardFailTime = now();
+            m.rewardFailed = true;
+            m.rewardFailTime = m.now();
             return;
         }
-        rewardFailed = false;
-        _rewardedAd = ad;
-        if (onReward && onFail) registerRewardHandler(onReward, onFail, false);
-    });
+        m.rewardFailed = false;
+        m._rewardedAd = ad;
+        if (m.onReward && m.onFail) m.registerRewardHandler(m.onReward, m.onFail, false);
+    }));
 }
 
 void AdServiceManager::LoadCoinRewardedAd() {
@@ -131,18 +142,19 @@ void AdServiceManager::LoadCoinRewardedAd() {
     }
     drop(_rewardedCoinAd);
     const int load = ++coinLoad_;
-    HouseAdService::Instance().Load(rewardCoinsAdUnitId, [this, load](std::shared_ptr<HouseAdvert> ad,
-                                                                       std::optional<AdError> error) {
+    HouseAdService::Instance().Load(rewardCoinsAdUnitId, onManager([load](AdServiceManager& m,
+                                                                           std::shared_ptr<HouseAdvert> ad,
+                                                                           std::optional<AdError> error) {
         if (load != coinLoad_) return;
         if (!ad || error) {
             log::errorf("[AdServiceManager] Coin rewarded ad failed to load: {}", error ? error->message : "no advert");
-            rewardedCoinFailed = true;
-            rewardedCoinFailTime = now();
+            m.rewardedCoinFailed = true;
+            m.rewardedCoinFailTime = m.now();
             return;
         }
-        rewardedCoinFailed = false;
-        _rewardedCoinAd = ad;
-    });
+        m.rewardedCoinFailed = false;
+        m._rewardedCoinAd = ad;
+    }));
 }
 
 void AdServiceManager::Update() {
@@ -198,9 +210,9 @@ void AdServiceManager::show(std::shared_ptr<HouseAdvert>& slot, int& shows, std:
     if (!showable(slot)) return;
     auto earned = std::make_shared<bool>(false);
     // The slot is filled again once this advert is done with, however it ended.
-    slot->OnAdFullScreenContentClosed = [this, earned, leftEarly, reload] {
+    slot->OnAdFullScreenContentClosed = [earned, leftEarly, reload] {
         if (!*earned && leftEarly) leftEarly();
-        (this->*reload)();
+        if (AdServiceManager* m = instance()) (m->*reload)();
     };
     ++shows;
     slot->Show([earned, reward](const AdReward& r) {

@@ -79,6 +79,7 @@ private:
               std::function<void()> onLeftEarly, void (AdServiceManager::*reload)());
     void reloadRewarded() { LoadRewardedAd(onReward, onFail); }
     bool initialising_ = false;
-    // Bumped by every load and by StopAds, so a late answer to an older load is dropped.
-    int interstitialLoad_ = 0, rewardedLoad_ = 0, coinLoad_ = 0;
+    // Bumped by every load and by StopAds, so a late answer to an older load is dropped; shared
+    // by every instance, so an answer meant for an earlier one never matches.
+    static inline int interstitialLoad_ = 0, rewardedLoad_ = 0, coinLoad_ = 0;
 };
