@@ -32,6 +32,7 @@ std::vector<AdCreative> parseAdCreatives(const nlohmann::json& doc) {
         a.subject = field(c, "subject", true);
         a.target = field(c, "target", true);
         a.item = field(c, "item", false);
+        a.follow = field(c, "follow", false);
         a.art = field(c, "art", true);
         a.titleKey = field(c, "title", true);
         a.bodyKey = field(c, "body", true);

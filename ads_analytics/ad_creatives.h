@@ -12,6 +12,8 @@ struct AdCreative {
     std::string subject;
     // The menu object a tap on the card opens ("gameMode_4", "store", "Custom").
     std::string target;
+    // A control pressed once the target is open (the store's stadium tab), or empty.
+    std::string follow;
     // The stadium short name or ring id it shows, when it shows one.
     std::string item;
     // The picture, relative to the assets folder.

@@ -15,6 +15,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/single_instance.h"
+#include "platform/core/time.h"
 #include "platform/l10n/localization.h"
 #include "platform/ui/ui_factory.h"
 #include "store/reward_manager.h"
@@ -29,22 +30,39 @@ namespace {
 // so the mode flags, popups and panels are exactly those of a tap there.
 class PromotionOpener : public SingleInstance<PromotionOpener> {
 public:
-    std::string pending;
+    // Seconds the follow-up control is looked for once the target is open.
+    static constexpr float kFollowSeconds = 3;
 
-    void open(const std::string& target) {
-        pending = target;
+    void open(const AdCreative& c) {
+        pending_ = c.target;
+        follow_ = c.follow;
+        followLeft_ = 0;
         if (SceneManager::ActiveSceneName() != menus::kMenuScene) SceneManager::LoadScene(menus::kMenuScene);
     }
     void Update() override {
-        if (pending.empty() || SceneManager::ActiveSceneName() != menus::kMenuScene ||
+        if (!follow_.empty() && followLeft_ > 0) {
+            followLeft_ -= Time::unscaledDeltaTime();
+            if (GameObject* go = GameObject::Find(follow_))
+                if (auto* b = go->GetComponent<Button>(); b && b->interactable) {
+                    follow_.clear();
+                    b->click();
+                }
+            return;
+        }
+        if (pending_.empty() || SceneManager::ActiveSceneName() != menus::kMenuScene ||
             !SceneManager::ActiveSceneStarted() || !SceneManager::PendingSceneName().empty())
             return;
         GameObject* root = GameObject::Find("MenuController");
         auto* menu = root ? root->GetComponent<MenuController>() : nullptr;
         if (!menu) return;
-        std::string target = std::exchange(pending, {});
+        std::string target = std::exchange(pending_, {});
         menu->handleTap(target, GameObject::Find(target));
+        followLeft_ = kFollowSeconds;
     }
+
+private:
+    std::string pending_, follow_;
+    float followLeft_ = 0;
 };
 
 bool readyOnMenu(const std::string& target) {
@@ -135,7 +153,7 @@ void wireAdverts(MatchServices& match) {
     fillRewardSlot();
     HouseAdService::isAvailable = &creativeAvailable;
     HouseAdService::playerHas = &playerHas;
-    HouseAdService::openPromotion = [](const AdCreative& c) { PromotionOpener::Instance().open(c.target); };
+    HouseAdService::openPromotion = [](const AdCreative& c) { PromotionOpener::Instance().open(c); };
     auto others = std::move(MenuServices::buildExtras);
     MenuServices::buildExtras = [others] {
         if (others) others();

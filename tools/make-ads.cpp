@@ -340,7 +340,7 @@ void stadium(Painter& p, const nlohmann::json& look) {
     Dice d(look.value("seed", 1u));
     for (int i = 0; i < 70; ++i) p.circle(d.range(0, kW), d.range(0, 120), d.range(0.8f, 1.8f), rgb(255, 255, 255, 150));
     // Floodlight towers and their glow.
-    for (float x : {140.0f, 1140.0f}) {
+    for (float x : {380.0f, 900.0f}) {
         p.capsule(x, 60, x, 300, 12, mix(stepDark, kInk, 0.4f));
         p.glow(x, 60, 260, withAlpha(light, 0.55f));
         p.roundRect(x - 60, 30, 120, 56, 8, rgb(40, 44, 56));

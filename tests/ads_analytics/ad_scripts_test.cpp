@@ -50,6 +50,10 @@ TEST_F(AdScripts, TheRewardOfferGivesItsMinuteOnlyForAnAdvertWatchedToTheEnd) {
     EXPECT_EQ(play("ad_reward_offer.txt", "--pref adsConsent=non_personalised"), 0);
 }
 
+TEST_F(AdScripts, EveryCreativesButtonLeadsToWhatItPromotes) {
+    EXPECT_EQ(play("ad_promotions.txt", "--pref adsConsent=non_personalised"), 0);
+}
+
 TEST_F(AdScripts, TheStoresAdvertPaysSevenCoinsOnlyWhenWatchedToTheEnd) {
     EXPECT_EQ(play("ad_store_coins.txt", "--pref adsConsent=personalised"), 0);
 }
