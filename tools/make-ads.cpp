@@ -342,7 +342,7 @@ void stadium(Painter& p, const nlohmann::json& look) {
     // Floodlight towers and their glow.
     for (float x : {380.0f, 900.0f}) {
         p.capsule(x, 60, x, 300, 12, mix(stepDark, kInk, 0.4f));
-        p.glow(x, 60, 260, withAlpha(light, 0.55f));
+        p.glow(x, 60, 340, withAlpha(light, 0.85f));
         p.roundRect(x - 60, 30, 120, 56, 8, rgb(40, 44, 56));
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 4; ++c) p.circle(x - 42 + c * 28.0f, 46 + r * 24.0f, 9, rgb(255, 252, 230));
@@ -371,9 +371,9 @@ void stadium(Painter& p, const nlohmann::json& look) {
     for (int stripe = 0; y < kH; ++stripe, y += 40)
         p.roundRect(0, y, kW, 41, 0, stripe % 2 ? rgb(46, 132, 62) : rgb(56, 148, 72));
     p.capsule(0, 530, kW, 530, 5, withAlpha(kWhite, 0.7f));
-    disc(p, 520, 470, 44, home);
-    disc(p, 760, 470, 44, away);
-    ball(p, 640, 490, 18);
+    disc(p, 520, 446, 40, home);
+    disc(p, 760, 446, 40, away);
+    ball(p, 640, 462, 17);
 }
 
 void ringCard(Painter& p, const nlohmann::json& creative, const fs::path& assets) {
