@@ -27,6 +27,8 @@ const char* usageText() {
            "  --cloud URL           use this cloud service (else PITCHFLICK_CLOUD, else one\n"
            "                        started inside the game)\n"
            "  --sign-out            forget this installation's cloud account, then quit\n"
+           "  --crash-test[=signal] crash on purpose (an uncaught exception, or a fatal signal)\n"
+           "                        to check that the next start sends the crash report\n"
            "  --autoplay            side A is played by the computer, through the pointer\n"
            "  --dev                 show developer controls (a cup round won 2-0 without playing)\n"
            "  --ads                 adverts and the consent form in a headless run too\n"
@@ -70,6 +72,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
         else if (a == "--rooms") c.rooms = need(i, argc, argv);
         else if (a == "--cloud") c.cloud = need(i, argc, argv);
         else if (a == "--sign-out") c.signOut = true;
+        else if (a == "--crash-test" || a == "--crash-test=exception") c.crashTest = "exception";
+        else if (a == "--crash-test=signal") c.crashTest = "signal";
         else if (a == "--script") {
             c.script = need(i, argc, argv);
             if (c.script.empty()) throw std::invalid_argument("--script needs a file name or -");

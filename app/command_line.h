@@ -21,6 +21,7 @@ struct CommandLine {
     std::string rooms;  // room service HOST:PORT; empty: PITCHFLICK_ROOMS or the local default
     std::string cloud;  // cloud service URL; empty: PITCHFLICK_CLOUD or the embedded service
     bool signOut = false;
+    std::string crashTest;  // "exception" or "signal": crash on purpose once started
     std::optional<unsigned long long> seed;
     float fixedDt = 1.0f / 60.0f;
     std::string script;  // file, or "-" for standard input

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/ads_wiring.h"
+#include "app/analytics_wiring.h"
 #include "app/cloud_wiring.h"
 #include "app/command_line.h"
 #include "app/game_scenes.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     PlayerPrefs::Load();
     for (auto& [k, v] : cl.prefs) applyPref(k, v);
     PlayerPrefs::FlushIfDirty();
+    pitchflick::installCrashReports(cl.crashTest);
 
     // The menu applies the stored language when it opens; a launch straight into another scene
     // should read the same language.
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     pitchflick::wireCloud(cl.headless);
+    pitchflick::wireAnalytics();
     pitchflick::gamecloud::startCloud(cloudAddress, files::dataFolder(), pf::assetsFolder());
 
     std::string start = cl.scene.empty() ? pitchflick::firstSceneName() : cl.scene;
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
         pitchflick::runWindowLoop();
     }
     PlayerPrefs::FlushIfDirty();
+    pitchflick::flushAnalytics();
     pitchflick::online::stopRoomService();
     pitchflick::gamecloud::stopCloud();
     Engine::get().reset();
