@@ -27,7 +27,10 @@ std::string userIdIn(const std::string& output) {
 
 TEST(AnalyticsCloud, EventsReachTheServiceWithTheirParametersAndTheLanguage) {
     Sandbox box("events");
-    Outcome r = box.script("p1", std::string(kConnected) + kMatch +
+    // A friendly started from the configuration screen, played to its end.
+    Outcome r = box.script("p1", std::string(kConnected) +
+                                     "pref set GameMode int 0\nscene Config-sc\ntap Btn-Start\nawait scene Game-v3-sc 5\n"
+                                     "wait 1\nmatch goal A\nwait 3\nmatch end\nwait 2\n"
                                      "await state analytics /sent/game_finished 1 15\nprint state account\n");
     ASSERT_EQ(r.code, 0) << r.output;
     const std::string user = userIdIn(r.output);
@@ -54,6 +57,15 @@ TEST(AnalyticsCloud, EventsReachTheServiceWithTheirParametersAndTheLanguage) {
     params.erase("game_duration");
     EXPECT_EQ(params, (json{{"goal_A", 1}, {"goal_B", 0}, {"game_mode", "1P"}, {"disconnected", 0}, {"GG", 0}}));
     EXPECT_EQ(finished->userProperties, (json{{"language", "English"}}));
+
+    const auto* started = find("game_started");
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->params.size(), 8u) << started->params.dump();
+    EXPECT_TRUE(started->params.contains("formationB")) << started->params.dump();
+    EXPECT_EQ(started->params.value("game_mode", ""), "1P") << started->params.dump();
+    EXPECT_EQ(started->params.value("team_name", ""), finished->params.value("team_name", "-"));
+    EXPECT_NE(find("team_selected", {{"player_number", 1}, {"game_mode", "1P"}}), nullptr);
+    EXPECT_NE(find("team_selected", {{"player_number", 3}}), nullptr);
 
     EXPECT_NE(find("login"), nullptr);
     EXPECT_NE(find("screen_view", {{"screen_name", "Menu"}, {"screen_class", "GameScene"}}), nullptr);
