@@ -37,6 +37,8 @@ std::atomic<bool> gAllowed{true};
 std::atomic<bool> gReporting{false};
 bool gInstalled = false;
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// What handled each signal before us (a sanitizer's reporter, say): it still gets the signal.
+struct sigaction gPrevious[NSIG];
 constexpr int kMaxFrames = 64;
 
 // A bounded text buffer filled without allocating.
@@ -139,7 +141,11 @@ void onFatalSignal(int sig, siginfo_t* info, void*) {
         }
         writeReport(message.data, nullptr);
     }
-    ::signal(sig, SIG_DFL);
+    // The signal goes on to the handler before ours, or to the default action that ends the
+    // process; it is blocked until this handler returns.
+    const bool chained = gPrevious[sig].sa_handler != SIG_DFL && gPrevious[sig].sa_handler != SIG_IGN;
+    if (chained) ::sigaction(sig, &gPrevious[sig], nullptr);
+    else ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
 
@@ -250,7 +256,7 @@ void installCrashReporter(const std::string& folder, const std::string& version)
     action.sa_sigaction = &onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (int sig : kSignals) ::sigaction(sig, &action, nullptr);
+    for (int sig : kSignals) ::sigaction(sig, &action, &gPrevious[sig]);
     std::set_terminate(&onTerminate);
 }
 

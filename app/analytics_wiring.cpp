@@ -11,6 +11,7 @@
 #include "app/service_wiring.h"
 #include "catalogue/team_changes_tracker.h"
 #include "cloud/cloud_startup.h"
+#include "cloud/panel_hooks.h"
 #include "cloud/usage_consent.h"
 #include "cloud/user_manager.h"
 #include "competitions/screens/competition_services.h"
@@ -101,6 +102,9 @@ void wireEventHooks() {
                                                         int duration, const std::string& mode) {
         withManager([&](AnalyticsManager& m) { m.LogCompetitionGameStarted(a, b, gameMode, formation, field, duration, mode); });
     };
+
+    gamecloud::PanelHooks::logRating = [](int rating) { withManager([&](AnalyticsManager& m) { m.logRating(rating); }); };
+    gamecloud::PanelHooks::logMailSent = [] { withManager([](AnalyticsManager& m) { m.logMailSent(); }); };
 
     MatchServices& match = matchServices();
     match.logGameFinished = [](const MatchResultReport& r) {
