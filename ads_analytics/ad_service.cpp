@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/render/texture.h"
 #include "platform/threads/main_thread_queue.h"
+#include "platform/threads/worker_pool.h"
 
 using namespace pf;
 
@@ -46,7 +47,11 @@ std::string HouseAdService::asset(const std::string& relative) {
     return settings.assetsFolder.empty() ? assetPath(relative) : settings.assetsFolder + "/" + relative;
 }
 
-void HouseAdService::Awake() { claimInstance(); }
+void HouseAdService::Awake() {
+    if (!claimInstance()) return;
+    static int services = 0;
+    serviceId_ = ++services;
+}
 
 void HouseAdService::OnDestroy() {
     if (GameObject* card = card_.get()) GameObject::Destroy(card);
@@ -85,13 +90,37 @@ const AdCreative* HouseAdService::pick(AdFormat format) {
     return chosen;
 }
 
-std::shared_ptr<Texture> HouseAdService::artFor(const AdCreative& c, std::string* error) {
+void HouseAdService::withArt(const AdCreative& c, std::function<void(std::shared_ptr<Texture>, std::string)> then) {
     auto it = art_.find(c.art);
-    if (it != art_.end()) return it->second;
-    auto texture = Texture::LoadFromFile(asset(c.art), error);
-    // A picture that cannot be read is tried again on the next load, not remembered as missing.
-    if (texture) art_[c.art] = texture;
-    return texture;
+    if (it != art_.end())
+        if (auto texture = it->second.lock()) return then(texture, {});
+    auto& waiting = decoding_[c.art];
+    waiting.push_back(std::move(then));
+    if (waiting.size() > 1) return;  // already being decoded
+    // Decoded off the frame; the answer comes back on the main thread, to this service only.
+    const std::string relative = c.art, path = asset(c.art);
+    const int service = serviceId_;
+    try {
+        WorkerPool::shared().submit([relative, path, service] {
+            std::string error;
+            std::shared_ptr<Texture> texture = Texture::LoadFromFile(path, &error);
+            MainThreadQueue::post([relative, texture, error, service] {
+                HouseAdService* s = instance();
+                if (s && s->serviceId_ == service) s->artDecoded(relative, texture, error);
+            });
+        });
+    } catch (const std::logic_error& e) {
+        artDecoded(relative, nullptr, e.what());
+    }
+}
+
+void HouseAdService::artDecoded(const std::string& art, std::shared_ptr<Texture> texture, const std::string& error) {
+    // Kept only while an advert holds it, so at most the few adverts loaded stay in memory; a
+    // picture that could not be read is tried again on the next load.
+    if (texture) art_[art] = texture;
+    auto waiting = std::move(decoding_[art]);
+    decoding_.erase(art);
+    for (auto& then : waiting) then(texture, error);
 }
 
 void HouseAdService::Load(const std::string& unitId, LoadCallback onLoaded) {
@@ -106,17 +135,23 @@ void HouseAdService::Load(const std::string& unitId, LoadCallback onLoaded) {
     if (!creativesError_.empty()) return fail("no creatives: " + creativesError_);
     const AdCreative* creative = pick(unit->second);
     if (!creative) return fail("no advert to fill " + unitId);
-    std::string error;
-    auto art = artFor(*creative, &error);
-    if (!art) return fail("creative " + creative->id + ": " + error);
 
     auto advert = std::make_shared<HouseAdvert>();
     advert->format_ = unit->second;
     advert->unitId_ = unitId;
     advert->creative_ = *creative;
-    advert->art_ = std::move(art);
-    raise([done = std::move(onLoaded), advert] {
-        if (done) done(advert, std::nullopt);
+    withArt(*creative, [advert, done = std::move(onLoaded)](std::shared_ptr<Texture> art, std::string error) {
+        if (!art) {
+            const std::string message = "creative " + advert->creative_.id + ": " + error;
+            raise([done, message] {
+                if (done) done(nullptr, AdError{message});
+            });
+            return;
+        }
+        advert->art_ = std::move(art);
+        raise([done, advert] {
+            if (done) done(advert, std::nullopt);
+        });
     });
 }
 

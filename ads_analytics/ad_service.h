@@ -107,6 +107,7 @@ public:
     void setPersonalised(bool personalised) { personalised_ = personalised; }
     bool personalised() const { return personalised_; }
 
+    // The answer comes on a later frame: the picture is decoded off the main thread.
     void Load(const std::string& unitId, LoadCallback onLoaded);
 
     // The advert on screen, if any.
@@ -122,14 +123,20 @@ private:
     bool show(const std::shared_ptr<HouseAdvert>& advert);
     void closed(const std::shared_ptr<HouseAdvert>& advert);
     const AdCreative* pick(AdFormat format);
-    std::shared_ptr<pf::Texture> artFor(const AdCreative& c, std::string* error);
+    // Runs `then` with the creative's picture (or the reason there is none), now when it is in
+    // memory, else once a worker has decoded it.
+    void withArt(const AdCreative& c, std::function<void(std::shared_ptr<pf::Texture>, std::string)> then);
+    void artDecoded(const std::string& art, std::shared_ptr<pf::Texture> texture, const std::string& error);
     static std::string asset(const std::string& relative);
 
     bool initialized_ = false;
     bool personalised_ = false;
     std::vector<AdCreative> creatives_;
     std::string creativesError_;
-    std::map<std::string, std::shared_ptr<pf::Texture>> art_;
+    std::map<std::string, std::weak_ptr<pf::Texture>> art_;
+    std::map<std::string, std::vector<std::function<void(std::shared_ptr<pf::Texture>, std::string)>>> decoding_;
+    // Tells a decoded picture's answer from one meant for an earlier service (tests start several).
+    int serviceId_ = 0;
     std::map<AdFormat, std::size_t> turn_;
     std::shared_ptr<HouseAdvert> onScreen_;
     pf::GameObject::Ref card_;

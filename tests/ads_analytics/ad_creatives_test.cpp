@@ -71,11 +71,14 @@ TEST_F(AdsTest, PersonalisedAdvertsShowWhatThePlayerHasNotGotAndOthersTakeTurns)
         service.setPersonalised(personalised);
         service.Initialize(nullptr);
         std::set<std::string> shown;
+        int answers = 0;
         for (int i = 0; i < 16; ++i)
             service.Load("house-interstitial", [&](std::shared_ptr<HouseAdvert> ad, std::optional<AdError>) {
+                ++answers;
                 ASSERT_TRUE(ad);
                 shown.insert(ad->creative().id);
             });
+        ASSERT_TRUE(settle([&] { return answers == 16; }));
         EXPECT_FALSE(shown.count("editor"));
         EXPECT_TRUE(shown.count("ring_fire"));
         EXPECT_EQ(shown.count("ring_gold") + shown.count("stadium_royal"), personalised ? 0u : 2u);

@@ -17,7 +17,7 @@ constexpr const char* kNotReady = "[AdServiceManager] Interstitial ad is not rea
 TEST_F(AdsTest, FirstTwoRequestsOfARunAreSkippedAndInterstitialsStayFortySecondsApart) {
     AdServiceManager& ads = start("personalised");
     ASSERT_TRUE(ads.initAds);
-    ASSERT_TRUE(ads._interstitialAd && ads._interstitialAd->CanShowAd());
+    ASSERT_TRUE(allLoaded());
     LogCapture log;
     ads.ShowInterstitialAd();
     ads.ShowInterstitialAd();
@@ -34,8 +34,7 @@ TEST_F(AdsTest, FirstTwoRequestsOfARunAreSkippedAndInterstitialsStayFortySeconds
     ASSERT_EQ(run("tap AdCard/close"), 0);
     frames(2, kDt);
     EXPECT_EQ(onScreen(), nullptr);
-    ASSERT_TRUE(ads.isRewardLoaded());
-    ASSERT_TRUE(ads._interstitialAd && ads._interstitialAd->CanShowAd());
+    ASSERT_TRUE(settle(allLoaded));
 
     // Thirty seconds after the last one: refused and said so.
     seconds(30 - 3.3f);
@@ -80,10 +79,8 @@ TEST_F(AdRetryTest, FailedLoadsOfEverySlotAreRetriedOnceTenSecondsHavePassed) {
     EXPECT_EQ(log.errorsContaining("failed to load"), failures);
     EXPECT_FALSE(ads.isRewardLoaded());
     seconds(1);
+    ASSERT_TRUE(settle(allLoaded));
     EXPECT_FALSE(ads.loadFailed || ads.rewardFailed || ads.rewardedCoinFailed);
-    EXPECT_TRUE(ads._interstitialAd && ads._interstitialAd->CanShowAd());
-    EXPECT_TRUE(ads.isRewardLoaded());
-    EXPECT_TRUE(ads.isCoinRewardLoaded());
 }
 
 TEST_F(AdRetryTest, ACoinAdvertAskedForBeforeTheServiceStartsIsLoadedTenSecondsLater) {
@@ -98,9 +95,10 @@ TEST_F(AdRetryTest, ACoinAdvertAskedForBeforeTheServiceStartsIsLoadedTenSecondsL
     ads.initAds = true;
     HouseAdService::Instance().Initialize(nullptr);
     seconds(7);
+    EXPECT_TRUE(settle([] { return pf::MainThreadQueue::pending() == 0; }));
     EXPECT_FALSE(ads.isCoinRewardLoaded());
     seconds(1.5f);
-    EXPECT_TRUE(ads.isCoinRewardLoaded());
+    EXPECT_TRUE(settle([&] { return ads.isCoinRewardLoaded(); }));
 }
 
 TEST_F(AdsTest, ARewardedAdvertPaysOnlyWhenWatchedToTheEndOfItsCountdown) {
@@ -123,8 +121,9 @@ TEST_F(AdsTest, ARewardedAdvertPaysOnlyWhenWatchedToTheEndOfItsCountdown) {
         EXPECT_EQ(paid, c.paid);
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(onScreen(), nullptr);
+        // Reloaded after each close.
+        EXPECT_TRUE(settle([&] { return ads.isRewardLoaded(); }));
     }
-    EXPECT_TRUE(ads.isRewardLoaded());  // reloaded after each close
     EXPECT_EQ(ads.rewardedShows, 2);
 }
 
@@ -139,7 +138,7 @@ TEST_F(AdsTest, AnInterstitialsButtonOpensWhatItPromotes) {
     frames(2, kDt);
     EXPECT_EQ(onScreen(), nullptr);
     EXPECT_EQ(opened, std::vector<std::string>{target});
-    EXPECT_TRUE(ads._interstitialAd && ads._interstitialAd->CanShowAd());
+    EXPECT_TRUE(settle(allLoaded));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(AdsTest, PrivacyOptionsChangeTheChoiceAtOnceAndResetForgetsIt) {
     frames(2, kDt);
     EXPECT_TRUE(ads.initAds);
     EXPECT_TRUE(HouseAdService::instance()->personalised());
-    EXPECT_TRUE(ads.isRewardLoaded());
+    EXPECT_TRUE(settle(allLoaded));
 
     manager.ShowPrivacyOptionsForm();
     ASSERT_EQ(run("tap ConsentForm/reset"), 0);
