@@ -189,7 +189,7 @@ void StoreManager::Update() {
     if (Input::BackPressed()) CloseStore();
 }
 
-bool StoreManager::advertButtonReady() const { return !adShowing_ && RewardManager::isRewardLoaded(); }
+bool StoreManager::advertButtonReady() const { return RewardManager::isRewardLoaded(); }
 
 void StoreManager::refreshAdvertButton() {
     if (!watchAdButton) return;
@@ -238,7 +238,6 @@ void StoreManager::CloseStore() {
 
 void StoreManager::WatchAd() {
     if (!advertButtonReady() || !RewardManager::ads.show) return;
-    adShowing_ = true;
     // The menu may be gone when the advert ends: the reward is paid whatever is on screen.
     auto paid = [] {
         if (StoreManager* store = active()) {
@@ -248,15 +247,11 @@ void StoreManager::WatchAd() {
             loadNextAdvert();
         }
     };
-    auto over = [] {
-        if (StoreManager* store = active()) store->adShowing_ = false;
-        loadNextAdvert();
-    };
+    auto over = [] { loadNextAdvert(); };
     RewardManager::ads.show(paid, over, over);
 }
 
 void StoreManager::onSuccess() {
-    adShowing_ = false;
     CoinManager::AddCoin(kAdReward);
     refreshCoinText();
     loadNextAdvert();

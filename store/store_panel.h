@@ -90,7 +90,6 @@ private:
     void refreshAdvertButton();
     static void loadNextAdvert();
     std::vector<pf::GameObject*> rows_;
-    bool adShowing_ = false;
     static inline StoreManager* active_ = nullptr;
 };
 

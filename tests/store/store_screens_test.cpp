@@ -149,7 +149,7 @@ TEST_F(StoreScreensTest, AdvertButtonFollowsTheSlotAndPaysOnlyAWatchedAdvert) {
     frames(1);
     ASSERT_EQ(tap("StoreWatchAd"), 0);
     ASSERT_EQ(shows, 2);
-    ASSERT_EQ(tap("StoreWatchAd"), 0);  // the advert is on: no second showing
+    ASSERT_EQ(tap("StoreWatchAd"), 0);  // the advert on screen was the loaded one: nothing more to show
     EXPECT_EQ(shows, 2);
     paid();
     EXPECT_EQ(CoinManager::GetCoin(), 5 + StoreManager::kAdReward);
