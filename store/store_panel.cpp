@@ -339,6 +339,9 @@ StoreManager& buildStorePanel(bool rightToLeft) {
 
     store.stadiumStoreButton = &ui::CreateButton(c, "StadiumTab", tr("TAB_STADIUMS", "Stadiums"), side({30, 86, 230, 50}, w));
     store.ringStoreButton = &ui::CreateButton(c, "RingTab", tr("TAB_RINGS", "Rings"), side({272, 86, 230, 50}, w));
+    // The shown tab cannot be pressed but stays lit.
+    store.stadiumStoreButton->colors.disabled = Color::white();
+    store.ringStoreButton->colors.disabled = Color::white();
     Button& watch = ui::CreateButton(c, "StoreWatchAd", "", side({w - 450, 86, 420, 50}, w));
     tint(&watch, Color::FromBytes(196, 132, 16));
     store.watchAdButton = &watch;
