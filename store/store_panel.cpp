@@ -176,7 +176,8 @@ void StoreManager::loadNextAdvert() {
 }
 
 void StoreManager::Start() {
-    loadNextAdvert();
+    // The reward offer asks for the run's first advert itself; a second request would restart it.
+    if (!RewardManager::instance()) loadNextAdvert();
     if (closeButton) closeButton->onClick.AddListener([this] { CloseStore(); });
     if (watchAdButton) watchAdButton->onClick.AddListener([this] { WatchAd(); });
     if (stadiumStoreButton) stadiumStoreButton->onClick.AddListener([this] { OpenStadiumStore(); });
