@@ -198,6 +198,7 @@ UserProfileController& buildProfile() {
     InputField& input = ui::CreateInputField(edit.transform(), "nameInput", accountText("NAME_PLACEHOLDER"),
                                              lk::place({24, 32, 460, 50}, nw));
     input.characterLimit = 32;  // room to type too long a name and be told so
+    input.selectAllOnFocus = true;  // it opens on the current name; typing replaces it
     input.textStyle.rightToLeft = lk::rtl();
     input.gameObject().AddComponent<InputHandler>().field = &input;
     profile.nameInput = &input;

@@ -190,6 +190,8 @@ int keyCommand(const ScriptCall& call) {
 int typeCommand(const ScriptCall& call) {
     std::string text = call.rest(1);
     if (text.empty()) return call.malformed("type TEXT");
+    // Quotes keep white space at the ends: type "  name  ".
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     InputEvents::text(text);
     call.advanceFrames(1);
     return 0;

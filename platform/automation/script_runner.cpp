@@ -63,6 +63,8 @@ int ScriptRunner::run(std::istream& script) {
     while (std::getline(script, line)) {
         ++number;
         int rc = runLine(line, number);
+        // What a line printed is seen at once by whoever feeds the script through a pipe.
+        out().flush();
         if (rc != 0) return rc;
         if (Engine::get().quitRequested()) break;
     }
