@@ -35,12 +35,18 @@ Sandbox::~Sandbox() {
 }
 
 
+std::string Sandbox::gameCommand(const std::string& player, const std::string& args) const {
+    auto folder = gameFolder(player);
+    std::filesystem::create_directories(folder);
+    return "SDL_VIDEODRIVER=dummy " + std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + folder.string() +
+           " --cloud " + url() + " " + args;
+}
+
 Outcome Sandbox::script(const std::string& player, const std::string& lines, const std::string& extraArgs) const {
     auto folder = gameFolder(player);
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "script.txt") << lines;
-    return run("SDL_VIDEODRIVER=dummy " + std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + folder.string() +
-               " --cloud " + url() + " " + extraArgs + " --script " + (folder / "script.txt").string());
+    return run(gameCommand(player, extraArgs + " --script " + (folder / "script.txt").string()));
 }
 
 }  // namespace cloudgame

@@ -23,6 +23,14 @@ public:
     ~Sandbox();
     std::string url() const { return cloud_ ? cloud_->baseUrl() : deadUrl_; }
     std::filesystem::path gameFolder(const std::string& player) const { return root_ / player; }
+    // Where the service keeps its database.
+    std::filesystem::path cloudFolder() const { return root_ / "cloud"; }
+    // Stops the service; games pointed at it find nothing there from now on.
+    void stopCloud() {
+        if (cloud_) cloud_->stop();
+    }
+    // The command that runs the game as `player` against the service.
+    std::string gameCommand(const std::string& player, const std::string& args) const;
     // Runs a headless script as `player` against the service.
     Outcome script(const std::string& player, const std::string& lines, const std::string& extraArgs = "") const;
 
