@@ -43,6 +43,7 @@ EmailSender::~EmailSender() {
 }
 
 void EmailSender::OnDestroy() {
+    PanelHooks::panelOpen(this, false);
     if (current_ == this) current_ = nullptr;
 }
 
@@ -93,14 +94,14 @@ void EmailSender::showRatingFace(bool on) {
 void EmailSender::openRatingPanel() {
     PlayerPrefs::SetInt(kSeenForm, PlayerPrefs::GetInt(kSeenForm) + 1);
     PlayerPrefs::FlushIfDirty();
-    PanelHooks::panelOpen(true);
+    PanelHooks::panelOpen(this, true);
     showRatingFace(true);
     gameObject().SetActive(true);
     show(panel, true);
 }
 
 void EmailSender::openEmailPanel() {
-    PanelHooks::panelOpen(true);
+    PanelHooks::panelOpen(this, true);
     showRatingFace(false);
     show(panel, true);
 }
@@ -137,7 +138,7 @@ pf::Routine EmailSender::closeSoon() {
     co_await pf::waitRealtime(0.1f);
     show(panel, false);
     face_ = "none";
-    PanelHooks::panelOpen(false);
+    PanelHooks::panelOpen(this, false);
 }
 
 void EmailSender::showResult(bool sent) {

@@ -70,6 +70,7 @@ LeaderboardDailyController::~LeaderboardDailyController() {
 }
 
 void LeaderboardDailyController::OnDestroy() {
+    PanelHooks::panelOpen(this, false);
     if (current_ == this) current_ = nullptr;
 }
 
@@ -197,7 +198,7 @@ void LeaderboardDailyController::populateRank(const Rank& rank) {
 }
 
 void LeaderboardDailyController::openPanel() {
-    PanelHooks::panelOpen(true);
+    PanelHooks::panelOpen(this, true);
     if (panel) panel->SetActive(true);
 }
 
@@ -209,7 +210,7 @@ void LeaderboardDailyController::closePanel() {
 pf::Routine LeaderboardDailyController::clearPanelFlagSoon() {
     // The release that closed the panel must not reach the tile under it.
     co_await pf::waitRealtime(0.1f);
-    PanelHooks::panelOpen(false);
+    PanelHooks::panelOpen(this, false);
 }
 
 json LeaderboardDailyController::state() const {

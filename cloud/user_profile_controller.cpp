@@ -70,6 +70,7 @@ UserProfileController::~UserProfileController() {
 }
 
 void UserProfileController::OnDestroy() {
+    PanelHooks::panelOpen(this, false);
     if (current_ == this) current_ = nullptr;
 }
 
@@ -111,7 +112,7 @@ void UserProfileController::fillStatistics() {
 }
 
 void UserProfileController::openPanel() {
-    PanelHooks::panelOpen(true);
+    PanelHooks::panelOpen(this, true);
     // The balance and the statistics may have changed since the menu opened.
     fillStatistics();
     show(infoPanel, true);
@@ -126,7 +127,7 @@ void UserProfileController::closePanel() {
 pf::Routine UserProfileController::clearPanelFlagSoon() {
     // The release that closed the panel must not reach the tile under it.
     co_await pf::waitRealtime(0.1f);
-    PanelHooks::panelOpen(false);
+    PanelHooks::panelOpen(this, false);
 }
 
 void UserProfileController::updateUI() {
