@@ -11,6 +11,8 @@
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/text/text_layout.h"
+#include "platform/ui/rect_transform.h"
 
 namespace pitchflick::gamecloud {
 
@@ -21,6 +23,23 @@ namespace {
 
 void setText(pf::Text* t, const std::string& s) {
     if (t) t->text = s;
+}
+
+// Other players' names may run to 32 characters: cut at the reading end to fit the column.
+void setFittedName(pf::Text* t, const std::string& name) {
+    if (!t) return;
+    t->text = name;
+    auto* rt = pf::RectTransform::find(t->gameObject());
+    if (!rt || name.empty()) return;
+    const float room = rt->rect().width - 4;
+    if (room <= 0 || pf::TextLayout::measure(name, 0, t->style()).x <= room) return;
+    std::string cut = name;
+    const std::string ellipsis = "\u2026";
+    while (!cut.empty() && pf::TextLayout::measure(cut + ellipsis, 0, t->style()).x > room) {
+        cut.pop_back();
+        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
+    }
+    t->text = cut + ellipsis;
 }
 
 json rowState(const Rank& r) {
@@ -34,7 +53,7 @@ json rowState(const Rank& r) {
 
 void LeaderBoardRankController::populate(const Rank& rank) {
     setText(rankText, rank.rank < 0 ? "-" : std::to_string(rank.rank));
-    setText(nameText, rank.Name());
+    setFittedName(nameText, rank.Name());
     setText(pointsText, rank.totalScore < 0 ? "0" : std::to_string(rank.totalScore));
     if (rank.isCurrentUser) {
         if (background) background->color = kCurrentUserColor;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -129,6 +131,35 @@ TEST(DailyBoard, TheServiceStoppingMidRunLeavesTheGamePlayableWithTheErrorShown)
               + kWonMatch + "expect state account /connected true\nscene Menu-sc\nwait 1.2\n"
               "await state leaderboard /error true 10\ntap gameMode_1\nwait 1.5\nexpect scene Config-sc\n");
     EXPECT_EQ(game.finish(60), 0) << game.output();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FeedbackPanel, LowRatingsWriteToUsAndHighOnesOnlyLogTheStorePageWithoutAWindow) {
+    Sandbox box("feedback");
+    const std::string page = "https://pitchflick.example/rate-test";
+    const std::string lines = kOnMenu +
+        "tap infoButton\nwait 0.3\ntap homeRateButton\nwait 0.3\nexpect state feedback /face rating\n"
+        // Two stars: the message face, and a message that reaches the service.
+        "tap star-2\ntap rateButton\nexpect state feedback /face email\nexpect state feedback /rated 1\n"
+        "tap emailInputField\ntype The ball is too fast\ntap sendEmailButton\nawait state feedback /success true 10\n"
+        "tap closeButton2\nwait 0.5\nexpect state feedback /open false\n"
+        // Five stars: the store page, which a run without a window only logs.
+        "tap infoButton\nwait 0.3\ntap homeRateButton\nwait 0.3\ntap star-5\ntap rateButton\nwait 0.5\n"
+        "expect state feedback /open false\nexpect state feedback /storePageOpened " + page + "\n";
+    std::filesystem::create_directories(box.gameFolder("p1"));
+    std::ofstream(box.gameFolder("p1") / "script.txt") << lines;
+    Outcome r = cloudgame::run("PITCHFLICK_STORE_PAGE=" + page + " " +
+                               box.gameCommand("p1", kRated + " --script " + (box.gameFolder("p1") / "script.txt").string()));
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Store page (not opened without a window): " + page), std::string::npos) << r.output;
+
+    auto storage = pitchflick::cloud::openStorage({(box.cloudFolder() / "cloud.sqlite3").string(), 1, false});
+    auto feedback = storage->listFeedback(5);
+    ASSERT_EQ(feedback.size(), 1u);
+    EXPECT_EQ(feedback[0].message, "The ball is too fast");
 }
 
 }  // namespace
