@@ -20,6 +20,7 @@
 #include "platform/ui/ui_factory.h"
 #include "store/reward_manager.h"
 #include "store/ring_controller.h"
+#include "store/store_panel_state.h"
 #include "store/stadiums_manager.h"
 
 using namespace pf;
@@ -93,14 +94,24 @@ void requestInterstitial() {
     if (AdServiceManager* ads = AdServiceManager::instance()) ads->ShowInterstitialAd();
 }
 
+// The store panel's offer of coins uses the coin slot; every other rewarded advert (the reward
+// offer at the end of a match) the caller-reward slot. Both reach it through the same hook.
+bool forTheStore() { return storePanel::isOpen(); }
+
+bool rewardReady(const AdServiceManager& ads) { return forTheStore() ? ads.isCoinRewardLoaded() : ads.isRewardLoaded(); }
+
 void fillRewardSlot() {
     RewardManager::ads.isLoaded = [] {
         AdServiceManager* ads = AdServiceManager::instance();
-        return ads && ads->isRewardLoaded();
+        return ads && rewardReady(*ads);
     };
     RewardManager::ads.load = [](std::function<void()> onPaid, std::function<void()> onFail) {
         AdServiceManager* ads = AdServiceManager::instance();
         if (!ads) return;
+        if (forTheStore()) {
+            if (!ads->isCoinRewardLoaded()) ads->LoadCoinRewardedAd();
+            return;
+        }
         // An advert already waiting keeps its place; only its callbacks change.
         if (ads->isRewardLoaded()) {
             ads->onReward = onPaid;
@@ -114,11 +125,12 @@ void fillRewardSlot() {
                                  std::function<void()> onFail) {
         AdServiceManager* ads = AdServiceManager::instance();
         // Nothing to show (no consent, or still loading): the caller goes on as declined.
-        if (!ads || !ads->isRewardLoaded()) {
+        if (!ads || !rewardReady(*ads)) {
             if (onFail) onFail();
             return;
         }
-        ads->ShowRewardedAd(std::move(onPaid), std::move(onLeftEarly));
+        if (forTheStore()) ads->ShowCoinRewardedAd(std::move(onPaid), std::move(onLeftEarly));
+        else ads->ShowRewardedAd(std::move(onPaid), std::move(onLeftEarly));
     };
 }
 
