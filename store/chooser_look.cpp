@@ -81,9 +81,9 @@ Parts chooserCard(const std::string& name, const char* captionKey, const char* c
     icon.raycastTarget = false;
 
     const float arrowY = top + (pictureH - kArrow) / 2;
-    // Right to left, "previous" sits on the right and points there.
-    Button& previous = arrowButton(c, "previous", rtl, {rtl ? at.width - kArrow - 6 : 6, arrowY, kArrow, kArrow});
-    Button& next = arrowButton(c, "next", !rtl, {rtl ? 6 : at.width - kArrow - 6, arrowY, kArrow, kArrow});
+    // Like every other arrow pair of the set-up screens, in either reading direction.
+    Button& previous = arrowButton(c, "previous", false, {6, arrowY, kArrow, kArrow});
+    Button& next = arrowButton(c, "next", true, {at.width - kArrow - 6, arrowY, kArrow, kArrow});
     Text& label = ui::CreateText(c, "Name", "", {6, at.height - kName - 3, at.width - 12, kName}, 17);
     label.bold = true;
     label.wrap = false;
