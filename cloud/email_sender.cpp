@@ -31,7 +31,13 @@ void show(pf::Component* c, bool on) {
 
 std::string storePageAddress() {
     const char* configured = std::getenv("PITCHFLICK_STORE_PAGE");
-    return configured && *configured ? configured : PITCHFLICK_STORE_PAGE;
+    std::string address = configured && *configured ? configured : PITCHFLICK_STORE_PAGE;
+    // Only a web page goes to the browser: no files, no other programs' address schemes.
+    if (address.rfind("https://", 0) != 0 && address.rfind("http://", 0) != 0) {
+        if (!address.empty()) pf::log::errorf("The store page is not a web address: {}", address);
+        return "";
+    }
+    return address;
 }
 
 bool EmailSender::opensRatingByItself(int rated, int gamesPlayed, int seenForm) {

@@ -83,7 +83,8 @@ private:
     std::string storePageOpened_;
 };
 
-// The game's store page: PITCHFLICK_STORE_PAGE when set, else the address this build was made with.
+// The game's store page: PITCHFLICK_STORE_PAGE when set, else the address this build was made
+// with; empty when that is not an http(s) address.
 std::string storePageAddress();
 
 // Publishes "feedback" for the automation.

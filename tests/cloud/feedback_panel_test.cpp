@@ -2,6 +2,8 @@
 // messages a visit of the menu may send, against a real service.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "cloud/email_sender.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_factory.h"
@@ -27,6 +29,18 @@ TEST(RatingFace, OpensByItselfAfterTwoMatchesThenEveryThirdMatch) {
                                         << c.seenForm);
         EXPECT_EQ(EmailSender::opensRatingByItself(c.rated, c.gamesPlayed, c.seenForm), c.opens);
     }
+}
+
+TEST(StorePage, OnlyAWebAddressGoesToTheBrowser) {
+    struct Case { const char* configured; bool kept; };
+    for (Case c : {Case{"https://pitchflick.example/page", true}, Case{"http://127.0.0.1/page", true},
+                   Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}, Case{"mailto:team@pitchflick.example", false}}) {
+        SCOPED_TRACE(c.configured);
+        ::setenv("PITCHFLICK_STORE_PAGE", c.configured, 1);
+        EXPECT_EQ(storePageAddress(), c.kept ? c.configured : "");
+    }
+    ::unsetenv("PITCHFLICK_STORE_PAGE");
+    EXPECT_EQ(storePageAddress().rfind("https://", 0), 0u) << "the build's own page";
 }
 
 class FeedbackPanelTest : public CloudPanelTest {
