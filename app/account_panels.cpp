@@ -159,6 +159,14 @@ void buildLeaderboard() {
                                    Color::white());
     board.rowTemplate = boardRow;
     board.separatorTemplate = boardSeparator;
+    board.listViewport = &RectTransform::of(list.gameObject());
+    // The player's row over the list's foot while their place is scrolled away.
+    GameObject& pinned = boardRow(&c);
+    pinned.setName("PinnedOwnRow");
+    RectTransform::of(pinned).setRect(40, 210 + 446 - 48, kBoardWidth, 44);
+    if (auto* bg = pinned.GetComponent<Image>()) bg->shadowOffset = 6;
+    pinned.SetActive(false);
+    board.pinnedRow = &pinned;
     dim.gameObject().SetActive(false);
 }
 

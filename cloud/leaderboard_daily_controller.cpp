@@ -88,6 +88,16 @@ LeaderboardDailyController::~LeaderboardDailyController() {
     if (current_ == this) current_ = nullptr;
 }
 
+void LeaderboardDailyController::LateUpdate() {
+    if (!pinnedRow) return;
+    bool show = false;
+    if (pf::GameObject* own = ownRow_.get(); own && listViewport && own->activeInHierarchy()) {
+        const pf::Rect view = listViewport->rect(), row = pf::RectTransform::of(*own).rect();
+        show = row.y < view.y - 1 || row.y + row.height > view.y + view.height + 1;
+    }
+    if (pinnedRow->activeSelf() != show) pinnedRow->SetActive(show);
+}
+
 void LeaderboardDailyController::OnDestroy() {
     PanelHooks::panelOpen(this, false);
     if (current_ == this) current_ = nullptr;
@@ -202,6 +212,7 @@ void LeaderboardDailyController::PopulateRanking(const Ranking* ranking) {
     if (LoadingPanel) LoadingPanel->SetActive(false);
     if (ErrorPanel) ErrorPanel->SetActive(false);
     shownRows_.clear();
+    ownRow_ = {};
     for (const Rank& r : ranking->ranks) populateRank(r);
     if (populatedAfterMs_ < 0)
         populatedAfterMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(clock() - createdAt_).count();
@@ -214,6 +225,11 @@ void LeaderboardDailyController::populateRank(const Rank& rank) {
     pf::GameObject& row = pf::Instantiate(prefab, contentPanel);
     row.setName((rank.emptyRow ? "BoardSeparator-" : "BoardRow-") + std::to_string(shownRows_.size()));
     if (auto* filler = row.GetComponent<LeaderBoardRankController>()) filler->populate(rank);
+    if (rank.isCurrentUser) {
+        ownRow_ = row.ref();
+        if (pinnedRow)
+            if (auto* filler = pinnedRow->GetComponent<LeaderBoardRankController>()) filler->populate(rank);
+    }
 }
 
 void LeaderboardDailyController::openPanel() {
@@ -242,6 +258,7 @@ json LeaderboardDailyController::state() const {
             {"loading", LoadingPanel && LoadingPanel->activeSelf()},
             {"error", ErrorPanel && ErrorPanel->activeSelf()},
             {"open", panel && panel->activeSelf()},
+            {"ownRowPinned", pinnedRow && pinnedRow->activeSelf()},
             {"prevEnabled", prevDayButton && prevDayButton->interactable},
             {"nextEnabled", nextDayButton && nextDayButton->interactable},
             {"initialised", functions_ != nullptr},

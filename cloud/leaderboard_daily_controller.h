@@ -14,6 +14,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 
 class FlagController;
@@ -53,6 +54,10 @@ public:
     pf::Button* prevDayButton = nullptr;
     pf::Button* nextDayButton = nullptr;
     pf::Text* dateText = nullptr;
+    // The player's row kept in sight over the foot of the list while their place in it is
+    // scrolled out of view; both optional.
+    pf::RectTransform* listViewport = nullptr;
+    pf::GameObject* pinnedRow = nullptr;  // carries a LeaderBoardRankController
     // The panel over the menu that shows all this, and its close button.
     pf::GameObject* panel = nullptr;
     pf::Button* closeButton = nullptr;
@@ -72,6 +77,7 @@ public:
     ~LeaderboardDailyController() override;
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // The account is ready: take the service's functions and load the day shown.
@@ -99,6 +105,7 @@ private:
     CloudClient* functions_ = nullptr;
     bool started_ = false;
     bool initPending_ = false;
+    pf::GameObject::Ref ownRow_;  // the player's row in the list
     std::string shownKey_;        // the day whose rows are in the list
     std::vector<Rank> shownRows_;
     int fetches_ = 0;

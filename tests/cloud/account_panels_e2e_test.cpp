@@ -91,6 +91,7 @@ TEST(DailyBoard, TwoGamesSeeBothPlayersInOrder) {
         EXPECT_TRUE((winner ? top : second)["isCurrentUser"].get<bool>());
         EXPECT_FALSE((winner ? second : top)["isCurrentUser"].get<bool>());
         EXPECT_EQ(top["country"], "PT");
+        EXPECT_FALSE(board["ownRowPinned"].get<bool>()) << "the player's row is in sight";
     }
 }
 
@@ -105,7 +106,9 @@ TEST(DailyBoard, APlayerBelowTheTopFiftySeesASeparatorAndTheirRank) {
     }
     Outcome r = box.script("late", kOnMenu + kDrawnMatch + "scene Menu-sc\nwait 1.2\n" + kBoard, kRated);
     ASSERT_EQ(r.code, 0) << r.output;
-    json rows = lastState(r.output, "date")["rows"];
+    json board = lastState(r.output, "date");
+    EXPECT_TRUE(board["ownRowPinned"].get<bool>()) << "the player's row, far down the list, is kept in sight";
+    json rows = board["rows"];
     ASSERT_EQ(rows.size(), 52u);
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(rows[i]["rank"], i + 1);
