@@ -5,6 +5,7 @@
 #include "match/game_scene.h"
 #include "match/match_scene_names.h"
 #include "match/one_vs_one_scene.h"
+#include "match/penalty/penalty_scene.h"
 #include "menus/menu_scenes.h"
 #include "platform/core/scene_manager.h"
 
@@ -14,6 +15,7 @@ void registerGameScenes() {
     pf::SceneManager::Register(kShowcaseScene, buildShowcaseScene);
     registerGameScene(matchServices());
     registerOneVsOneScene(matchServices());
+    registerPenaltyScene(matchServices());
     registerMenuScenes();
 }
 

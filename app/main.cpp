@@ -12,6 +12,7 @@
 #include "app/service_wiring.h"
 #include "cloud/cloud_startup.h"
 #include "competitions/screens/competition_services.h"
+#include "competitions/screens/tournament_manager.h"
 #include "competitions/simulate_command.h"
 #include "online/room_service.h"
 #include "platform/automation/script_runner.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     pitchflick::registerGameScenes();
     pitchflick::wireServices(cl.autoplay);
     CompetitionServices::devControls = cl.dev;
+    TournamentManager::shortcutsAllowed = cl.dev || !cl.script.empty();
     if (!cl.simulate.empty()) {
         int code = runCompetitionSimulation(cl.simulate);
         PlayerPrefs::FlushIfDirty();

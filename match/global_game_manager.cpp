@@ -10,6 +10,7 @@
 #include "platform/automation/state_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/prefs/player_prefs.h"
 #include "platform/ui/selectable.h"
 
 using namespace pf;
@@ -42,6 +43,9 @@ void GlobalGameManager::launch() {
     s.playerFormation = settings.playerFormation;
     s.player2Formation = settings.player2Formation;
     s.opponentFormation = settings.opponentFormation;
+    // Read once: the pitch look has been chosen from it, and a later friendly must not be a
+    // ladder match.
+    PlayerPrefs::DeleteKey(launch_keys::kIsTournament);
 
     // 3. Stadium and ring come from the store once it exists; "default" keeps the scene's own.
     if (settings.selectedStadium != "default" && services.placeStadium) {
@@ -52,7 +56,7 @@ void GlobalGameManager::launch() {
 
     // 4. Penalty mode.
     s.isPenaltyKick = settings.isPenalty;
-    if (m.penalties) m.penalties->setDestinationForPenaltyMode();
+    setDestinationForPenaltyMode();
 
     // 5. End-of-match panels start hidden.
     if (scene.gameStatusPlane) scene.gameStatusPlane->SetActive(false);
@@ -124,6 +128,10 @@ void GlobalGameManager::launch() {
     bind(scene.endButton, [this] { onEndButton(); });
     bind(scene.addGoalPlayerButton, [this] { onAddGoalPlayer(); });
     bind(scene.addGoalOpponentButton, [this] { onAddGoalOpponent(); });
+}
+
+void GlobalGameManager::setDestinationForPenaltyMode() {
+    if (match_->penalties) match_->penalties->setDestinationForPenaltyMode();
 }
 
 void GlobalGameManager::manageGameModes() {
@@ -231,6 +239,7 @@ nlohmann::json GlobalGameManager::stateSnapshot() const {
     j["drawAllowed"] = s.drawAllowed;
     j["isLeague"] = s.isLeague;
     j["isCup"] = s.isCup;
+    j["isTournament"] = match_->settings.isTournament;
     j["isGameReady"] = s.isGameReady;
     j["isOnline"] = s.isOnline;
     j["myShootTurn"] = s.myShootTurn;

@@ -24,6 +24,8 @@ public:
 
     // ---- Match controller and rules (launch and the clock).
     void manageGameModes();
+    // This kick's spots of both sides, in a penalty match.
+    void setDestinationForPenaltyMode();
     void manageGameStatus() { clock_->manageGameStatus(); }
     int getPlayerAGoal() const { return state().playerGoals; }
     int getPlayerBGoal() const { return state().opponentGoals; }

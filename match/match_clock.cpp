@@ -24,6 +24,9 @@ namespace {
 constexpr int kSideAWon = 0, kSideBWon = 1, kPlayer1Won = 2, kPlayer2Won = 3, kDraw = 4;
 constexpr int kCoinsWinOffline = 10, kCoinsWinOnline = 15, kCoinsDraw = 3;
 constexpr int kExtraMinute = 60;
+// What a ladder match hands back to the ladder (spelled so).
+constexpr const char* kLadderMatchResult = "TorunamentMatchResult";
+constexpr const char* kLadderLevel = "TorunamentLevel";
 }  // namespace
 
 namespace {
@@ -223,7 +226,11 @@ void MatchClock::manageGameFinishState() {
         }
         if (s.isLeague && services.leagueMatchOver) services.leagueMatchOver(s.playerGoals, s.opponentGoals);
         if (s.isCup && services.cupMatchOver) services.cupMatchOver(s.playerGoals, s.opponentGoals);
-        if (s.isLeague || s.isCup) {
+        if (m_.settings.isTournament) {
+            PlayerPrefs::SetInt(kLadderMatchResult, s.playerGoals > s.opponentGoals ? 1 : 0);
+            PlayerPrefs::SetInt(kLadderLevel, PlayerPrefs::GetInt(kLadderLevel, 0) + 1);
+        }
+        if (s.isLeague || s.isCup || m_.settings.isTournament) {
             if (scene.continueTournamentBtn) scene.continueTournamentBtn->SetActive(true);
             if (scene.restartButton) scene.restartButton->SetActive(false);
         }

@@ -6,3 +6,4 @@ inline constexpr const char* kOneVsOneScene = "1v1";
 inline constexpr const char* kMenuScene = "Menu-sc";
 inline constexpr const char* kLeagueTableScene = "LeagueTable-sc";
 inline constexpr const char* kCupTableScene = "CupTable-sc";
+inline constexpr const char* kTournamentScene = "Tournament-sc";

@@ -1,5 +1,10 @@
 #include "match/match_settings.h"
 
+#include <memory>
+
+#include "catalogue/global_game_settings.h"
+#include "catalogue/team_object.h"
+
 #include "match/match_scene_names.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
@@ -10,6 +15,15 @@ using namespace launch_keys;
 namespace {
 
 bool flagOn(const char* key) { return PlayerPrefs::GetInt(key, 0) == 1; }
+
+// The id of the ladder team at `flag` in the authored list; none when the list has no such entry.
+std::optional<int> ladderTeamId(const char* key) {
+    if (!PlayerPrefs::HasKey(key)) return std::nullopt;
+    const int flag = PlayerPrefs::GetInt(key, -1);
+    const auto& teams = GlobalGameSettings::Instance().availableTeams;
+    if (flag < 0 || flag >= static_cast<int>(teams.size()) || !teams[static_cast<size_t>(flag)]) return std::nullopt;
+    return teams[static_cast<size_t>(flag)]->teamId;
+}
 
 // A competition flag: set when the key exists and is 1; the key is deleted so the next
 // match is a friendly.
@@ -43,13 +57,23 @@ MatchSettings MatchSettings::read(std::string_view sceneName) {
     s.player2Formation = PlayerPrefs::GetInt(kPlayer2Formation, 0);
     s.opponentFormation = PlayerPrefs::GetInt(kOpponentFormation, 3);
 
-    if (PlayerPrefs::HasKey(kLeagueId) && PlayerPrefs::HasKey(kTeamId)) {
+    // "IsTournament" itself is deleted by the match once the pitch look has been chosen from it.
+    s.isTournament = flagOn(kIsTournament);
+    if (s.isTournament) {
+        s.teamId = ladderTeamId(kPlayerFlag);
+        s.teamId2 = ladderTeamId(kOpponentFlag);
+        if (!s.teamId || !s.teamId2) pf::log::error("Ladder match without a known team; the team keys decide");
+    }
+    if (s.teamId) {
+        // The ladder keeps "PlayerFlag": it is the ladder's own key.
+    } else if (PlayerPrefs::HasKey(kLeagueId) && PlayerPrefs::HasKey(kTeamId)) {
         s.teamId = PlayerPrefs::GetInt(kTeamId);
     } else if (PlayerPrefs::HasKey(kPlayerFlag)) {
         s.playerFlag = true;
         PlayerPrefs::DeleteKey(kPlayerFlag);
     }
-    if (PlayerPrefs::HasKey(kLeagueId2) && PlayerPrefs::HasKey(kTeamId2)) s.teamId2 = PlayerPrefs::GetInt(kTeamId2);
+    if (!s.teamId2 && PlayerPrefs::HasKey(kLeagueId2) && PlayerPrefs::HasKey(kTeamId2))
+        s.teamId2 = PlayerPrefs::GetInt(kTeamId2);
     if (PlayerPrefs::HasKey(kPlayer2Flag)) {
         s.player2Flag = PlayerPrefs::GetInt(kPlayer2Flag);
         // Online it names the opponent's team; offline it stands in for missing team keys once.

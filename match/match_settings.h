@@ -38,6 +38,8 @@ inline constexpr const char* kPlayer2Country = "Player2Country";        // strin
 inline constexpr const char* kUserId = "userId";                        // string, ""
 // "GameField" (int, 0) and "IsTournament" (int, 0: a random look) pick the pitch look; the pitch
 // background reads them itself, for the menu's backdrop and the match alike.
+inline constexpr const char* kIsTournament = "IsTournament";            // int, 0; deleted at launch
+inline constexpr const char* kOpponentFlag = "OpponentFlag";            // int: the ladder's side B
 }  // namespace launch_keys
 
 struct MatchSettings {
@@ -64,6 +66,9 @@ struct MatchSettings {
     // "Player2Flag" as stored: online the opponent's team id; offline it stood in for the team
     // keys (side B plays as team 1) and was deleted.
     std::optional<int> player2Flag;
+    // A ladder match: "IsTournament" 1. Its two teams are "PlayerFlag" and "OpponentFlag",
+    // indexes into the authored team list, ahead of the team keys (teamId, teamId2 hold them).
+    bool isTournament = false;
     int difficulty = 0;
     bool oneVsOne = false;  // the "1v1" scene
     std::string username = "Player 1";

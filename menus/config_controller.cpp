@@ -49,6 +49,7 @@ std::string translatedName(const std::string& name) {
 const char* ConfigController::modeTitleKey() {
     if (PlayerPrefs::GetInt("IsOnline", 0) == 1) return "MODE_ONLINE";
     if (PlayerPrefs::GetInt("1v1", 0) == 1) return "MODE_1V1";
+    if (PlayerPrefs::GetInt("IsPenalty", 0) == 1) return "MODE_PENALTY";
     if (PlayerPrefs::GetInt("IsCrazyMode", 0) == 1) return "MODE_CRAZY";
     if (PlayerPrefs::GetInt("GameMode", 0) == 1) return "MODE_2P";
     return "MODE_CPU";
@@ -56,7 +57,8 @@ const char* ConfigController::modeTitleKey() {
 
 void ConfigController::applyModeLayout() {
     if (modeTitle) modeTitle->text = menus::tr(modeTitleKey());
-    if (PlayerPrefs::GetInt("1v1", 0) == 1)
+    // Single discs on fixed spots: no formation to choose.
+    if (PlayerPrefs::GetInt("1v1", 0) == 1 || PlayerPrefs::GetInt("IsPenalty", 0) == 1)
         for (GameObject* go : formationSelectors)
             if (go) go->SetActive(false);
     if (PlayerPrefs::GetInt("GameMode", 0) == 1 && difficultySelector) difficultySelector->SetActive(false);
@@ -358,7 +360,8 @@ void ConfigController::startMatch() {
     FavManager::setFavFormationB(p2FormationCounter);
 
     std::string next = isOnlineMode == 1                        ? "Login-sc"
-                       : PlayerPrefs::GetInt("1v1", 0) == 1 ? "1v1"
-                                                            : "Game-v3-sc";
+                       : PlayerPrefs::GetInt("1v1", 0) == 1       ? "1v1"
+                       : PlayerPrefs::GetInt("IsPenalty", 0) == 1 ? "Penalty-sc"
+                                                                  : "Game-v3-sc";
     StartRoutine(loadAfter(0.5f, next));
 }

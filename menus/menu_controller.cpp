@@ -78,6 +78,7 @@ bool MenuController::handleTap(const std::string& name, GameObject* object) {
         return true;
     }
     for (const menus::ModeFlag& f : target->flags) PlayerPrefs::SetInt(f.key, f.value);
+    if (target->moreFlags) target->moreFlags();
     if (target->feedback == Feedback::Full) pressFeedback(object, true);
     else if (target->feedback == Feedback::Sound && tapSound) tapSound->Play();
     if (target->wait > 0) StartRoutine(afterWait(target->wait, name));

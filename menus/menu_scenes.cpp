@@ -169,6 +169,43 @@ void tileIcon(Transform& art, TileIcon icon) {
             tip.sortingLayer = 15;
             break;
         }
+        case TileIcon::Goal: {
+            // A goal frame with its net and a ball on the spot in front of it.
+            auto bar = [&](Vector3 at, Vector2 size, Color c, int layer) {
+                auto& r = lk::object("Icon", &art, at).AddComponent<ShapeRenderer>();
+                r.kind = ShapeKind::RoundedRect;
+                r.size = size;
+                r.cornerRadius = 0.06f;
+                r.color = c;
+                r.sortingLayer = layer;
+            };
+            bar({0, 1.25f, 0}, {3.0f, 1.5f}, Color(1, 1, 1, 0.18f), 12);
+            bar({0, 2.0f, 0}, {3.2f, 0.16f}, Color::white(), 13);
+            bar({-1.52f, 1.25f, 0}, {0.16f, 1.6f}, Color::white(), 13);
+            bar({1.52f, 1.25f, 0}, {0.16f, 1.6f}, Color::white(), 13);
+            disc({0, 0.35f, 0}, Color::white(), 0.36f);
+            break;
+        }
+        case TileIcon::Ladder: {
+            // A bracket of four that meets at a gold champion's disc.
+            auto line = [&](Vector2 a, Vector2 b) {
+                auto& l = lk::object("Icon", &art, {0, 0, 0}).AddComponent<ShapeRenderer>();
+                l.kind = ShapeKind::Line;
+                l.from = a;
+                l.to = b;
+                l.thickness = 0.12f;
+                l.color = Color(1, 1, 1, 0.85f);
+                l.sortingLayer = 12;
+            };
+            for (float s : {-1.0f, 1.0f}) {
+                line({s * 2.2f, 1.75f}, {s * 1.4f, 1.75f});
+                line({s * 2.2f, 0.45f}, {s * 1.4f, 0.45f});
+                line({s * 1.4f, 1.75f}, {s * 1.4f, 0.45f});
+                line({s * 1.4f, 1.1f}, {s * 0.55f, 1.1f});
+            }
+            disc({0, 1.1f, 0}, lk::kGold, 0.5f);
+            break;
+        }
         case TileIcon::None: break;
     }
 }

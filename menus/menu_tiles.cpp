@@ -1,8 +1,12 @@
 #include "menus/menu_tiles.h"
 
+#include "catalogue/global_game_settings.h"
+#include "catalogue/team_object.h"
+#include "menus/fav_manager.h"
 #include "menus/menu_scenes.h"
 #include "menus/menu_services.h"
 #include "platform/core/scene_manager.h"
+#include "platform/prefs/player_prefs.h"
 
 namespace menus {
 
@@ -29,6 +33,20 @@ MenuTarget tile(std::string name, std::vector<ModeFlag> flags, std::string scene
     t.tile = true;
     t.art = art;
     return t;
+}
+
+// The ladder starts from the player's favourite team: its place in the authored team list, or
+// the first team when the favourite is not among them.
+void writeLadderPlayerFlag() {
+    const std::int32_t favourite = FavManager::getFavTeamA();
+    const auto& teams = GlobalGameSettings::Instance().availableTeams;
+    int flag = 0;
+    for (size_t i = 0; i < teams.size(); ++i)
+        if (teams[i] && teams[i]->teamId == favourite) {
+            flag = static_cast<int>(i);
+            break;
+        }
+    pf::PlayerPrefs::SetInt("PlayerFlag", flag);
 }
 
 MenuTarget button(std::string name, Action action, std::string scene = {}, std::function<void()>* hook = nullptr,
@@ -72,6 +90,19 @@ std::vector<MenuTarget> buildTargets() {
     t.push_back(tile("gameMode_5", friendly(3, 0, 1, 0), kConfigScene,
                      {"MODE_ONLINE", "MODE_ONLINE_SUB", C::FromBytes(20, 140, 160), TileIcon::Network}, nullptr,
                      {"Login-sc"}));
+    t.push_back(tile("gameMode_8",
+                     {{"GameMode", 0}, {"IsLeague", 0}, {"IsCrazyMode", 0}, {"IsTournament", 0}, {"IsPenalty", 1},
+                      {"IsOnline", 0}, {"IsFakeOnlineWithBot", 0}, {"1v1", 0}},
+                     kConfigScene, {"MODE_PENALTY", "MODE_PENALTY_SUB", C::FromBytes(200, 60, 120), TileIcon::Goal},
+                     nullptr, {"Penalty-sc"}));
+    MenuTarget ladder = tile("gameMode_9",
+                             {{"GameMode", 0}, {"IsLeague", 0}, {"IsCrazyMode", 0}, {"IsPenalty", 0}, {"IsOnline", 0},
+                              {"IsFakeOnlineWithBot", 0}, {"1v1", 0}},
+                             "Tournament-sc",
+                             {"MODE_TOURNAMENT", "MODE_TOURNAMENT_SUB", C::FromBytes(210, 96, 40), TileIcon::Ladder},
+                             nullptr, {"Game-v3-sc"});
+    ladder.moreFlags = writeLadderPlayerFlag;
+    t.push_back(std::move(ladder));
     MenuTarget editor = tile("Custom", {}, "TeamEditor",
                              {"MODE_EDITOR", "MODE_EDITOR_SUB", C::FromBytes(70, 78, 96), TileIcon::Pencil});
     // The editor opens at once: no sound, no press, no wait.

@@ -13,7 +13,7 @@
 namespace menus {
 
 // The picture a mode tile carries above its title.
-enum class TileIcon { None, TwoDiscs, CpuAndDisc, FourDiscs, DuelDiscs, Badge, Trophy, Network, Pencil };
+enum class TileIcon { None, TwoDiscs, CpuAndDisc, FourDiscs, DuelDiscs, Badge, Trophy, Network, Pencil, Goal, Ladder };
 
 struct ModeFlag {
     const char* key;
@@ -34,6 +34,8 @@ struct MenuTarget {
 
     std::string name;
     std::vector<ModeFlag> flags;
+    // Flags that depend on the player's choices, written when tapped after the fixed ones.
+    std::function<void()> moreFlags;
     Action action = Action::None;
     // The scene loaded after the wait (Action::LoadScene), unless the hook is installed.
     std::string scene;

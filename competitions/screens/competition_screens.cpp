@@ -8,6 +8,7 @@
 #include "competitions/screens/scene_names.h"
 #include "competitions/screens/screen_states.h"
 #include "competitions/screens/setup_screens.h"
+#include "competitions/screens/tournament_manager.h"
 #include "menus/menu_services.h"
 #include "platform/core/scene_manager.h"
 
@@ -19,6 +20,7 @@ void registerCompetitionScreens() {
     SceneManager::Register(comps::kCupTableScene, buildCupTableScene);
     SceneManager::Register(comps::kNextMatchScene, buildNextMatchScene);
     SceneManager::Register(comps::kChallengesScene, buildChallengesScene);
+    SceneManager::Register(comps::kTournamentScene, buildTournamentScene);
     MenuServices::openLeagueSlots = openLeagueSlots;
     MenuServices::openCupSlots = openCupSlots;
     registerScreenStates();

@@ -11,4 +11,5 @@ inline constexpr const char* kCupTableScene = "CupTable-sc";
 inline constexpr const char* kNextMatchScene = "NextMatch-sc";
 inline constexpr const char* kChallengesScene = "Challenges-sc";
 inline constexpr const char* kTeamEditorScene = "TeamEditor";
+inline constexpr const char* kTournamentScene = "Tournament-sc";
 }  // namespace comps

@@ -86,6 +86,17 @@ void PauseManager::Formation2ButtonClicked() {
     if (!(match_->state.isOnline && match_->state.isServer)) showFormationPanel(2);
 }
 
+namespace {
+// A ladder match restarts as a ladder match: its read-once keys go back for the new launch.
+void reloadMatch(const MatchContext& match) {
+    if (match.settings.isTournament) {
+        PlayerPrefs::SetInt(launch_keys::kIsTournament, 1);
+        PlayerPrefs::SetInt(launch_keys::kDrawAllowed, 0);
+    }
+    SceneManager::LoadScene(SceneManager::ActiveSceneName());
+}
+}  // namespace
+
 void PauseManager::leaveToMenu() {
     UnPauseGame();
     if (MatchRoom* room = match_->services().room; room && room->isConnected()) room->disconnect();
@@ -94,7 +105,8 @@ void PauseManager::leaveToMenu() {
 
 void PauseManager::onContinueLeagueClick() {
     UnPauseGame();
-    if (gameController && match_->state.isLeague) SceneManager::LoadScene(kLeagueTableScene);
+    if (gameController && match_->settings.isTournament) SceneManager::LoadScene(kTournamentScene);
+    else if (gameController && match_->state.isLeague) SceneManager::LoadScene(kLeagueTableScene);
     else if (gameController && match_->state.isCup) SceneManager::LoadScene(kCupTableScene);
 }
 
@@ -107,7 +119,7 @@ bool PauseManager::onObjectTapped(const std::string& name) {
         PauseButtonClicked();
     } else if (name == "RestartBtn") {
         UnPauseGame();
-        SceneManager::LoadScene(SceneManager::ActiveSceneName());
+        reloadMatch(*match_);
     } else if (name == "P1-newFormationButton") {
         Formation1ButtonClicked();
     } else if (name == "P2-newFormationButton") {
@@ -130,7 +142,7 @@ void PauseManager::touchManager() {
     if (Input::GetKeyDown(KeyCode::R)) {
         // Restarting from the pause page must not carry the silenced volume into the new match.
         if (isPaused) UnPauseGame();
-        SceneManager::LoadScene(SceneManager::ActiveSceneName());
+        reloadMatch(*match_);
         return;
     }
 
