@@ -6,6 +6,7 @@
 #include "platform/automation/script_runner.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 
@@ -74,7 +75,10 @@ void AutoplayDriver::Update() {
     if (!best) return;
     const Vector3 from = best->transform().position();
     readySince_ = -1;
-    StartRoutine(flick(from, pullPoint(from, b, kPull)));
+    // A penalty straight down the middle is the keeper's; strike the ball off-centre instead.
+    Vector3 aim = b;
+    if (s->isPenaltyKick) aim.y += (Random::value() > 0.5f ? 1.0f : -1.0f) * kPenaltyOffset;
+    StartRoutine(flick(from, pullPoint(from, aim, s->isPenaltyKick ? s->maxDistance : kPull)));
 }
 
 Routine AutoplayDriver::flick(Vector3 from, Vector3 to) {

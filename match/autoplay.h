@@ -9,6 +9,7 @@ public:
     static constexpr float kThinkTime = 0.8f;  // after the turn opens, so units have settled
     static constexpr float kPull = 2.6f;       // most of the longest pull (3)
     static constexpr int kDragFrames = 6;
+    static constexpr float kPenaltyOffset = 0.3f;  // world units beside the ball's centre
 
     // Whether the driver of this run is on; it lives across scenes on the object "Autoplay".
     static bool enabled();

@@ -83,6 +83,11 @@ void TournamentManager::show() {
     for (size_t i = 0; i < LevelDTeams.size(); ++i) showSlot(LevelDTeams[i], i < view_.levelD.size() ? view_.levelD[i] : -1, false);
     if (btnStartText) btnStartText->text = labelText(view_.label);
     if (btnExit) btnExit->SetActive(view_.exitVisible);
+    // Alone, the start button takes the middle.
+    if (btnStart && btnExit && !view_.exitVisible) {
+        Vector3 p = btnStart->transform().position();
+        btnStart->transform().setPosition({0, p.y, p.z});
+    }
 }
 
 void TournamentManager::Update() {
