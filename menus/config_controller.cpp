@@ -62,6 +62,9 @@ void ConfigController::applyModeLayout() {
         for (GameObject* go : formationSelectors)
             if (go) go->SetActive(false);
     if (PlayerPrefs::GetInt("GameMode", 0) == 1 && difficultySelector) difficultySelector->SetActive(false);
+    // A shoot-out has no clock to set.
+    if (PlayerPrefs::GetInt("IsPenalty", 0) == 1)
+        if (GameObject* duration = GameObject::Find("DurationSelector")) duration->SetActive(false);
 }
 
 void ConfigController::OnDestroy() { StateRegistry::Unregister("config"); }

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "catalogue/data_import_manager.h"
+#include "catalogue/team_object.h"
 #include "match/global_game_manager.h"
 #include "match/opponent_ai.h"
 #include "match/player_ai.h"
@@ -62,20 +64,20 @@ void PenaltyController::Start() {
     showTeamNames();
 }
 
+// The rows carry the teams' names as the score board shows them, in the player's language.
 void PenaltyController::showTeamNames() {
     const MatchState& s = match_->state;
     auto* playerAI = match_->scene.playerAI ? match_->scene.playerAI->GetComponent<PlayerAI>() : nullptr;
     auto* cpu = match_->scene.opponentAI ? match_->scene.opponentAI->GetComponent<OpponentAI>() : nullptr;
-    const auto& name = match_->services().teamName;
-    auto caption = [](const std::string& team, const char* key, const char* english) {
-        return team.empty() ? tr(key, english) : team;
+    const int a = playerAI ? playerAI->getPlayerATeamId() : 0;
+    int b = 0;
+    if (s.gameMode == GameMode::AgainstCpu) b = cpu ? cpu->getPlayerBTeamId() : 0;
+    else b = playerAI ? playerAI->getPlayerBTeamId(-1) : 0;
+    auto name = [](int id, const char* key, const char* english) {
+        return id > 0 ? DataImportManager::Instance().getTeamById(id)->getName(true) : tr(key, english);
     };
-    std::string a, b;
-    if (name && playerAI) a = name(playerAI->getPlayerATeamId());
-    if (name && s.gameMode == GameMode::AgainstCpu && cpu) b = name(cpu->getPlayerBTeamId());
-    else if (name && playerAI) b = name(playerAI->getPlayerBTeamId(-1));
-    if (sideAName) sideAName->text = caption(a, "SIDE_A", "YOU");
-    if (sideBName) sideBName->text = caption(b, "SIDE_B", "CPU");
+    if (sideAName) sideAName->text = name(a, "SIDE_A", "YOU");
+    if (sideBName) sideBName->text = name(b, "SIDE_B", "CPU");
 }
 
 // Asked by the match's launch, which may wake before this component.

@@ -63,8 +63,8 @@ std::vector<ShapeRenderer*> lightRow(Transform& board, const char* name, float y
                                      WorldText*& caption) {
     const int layer = layers::kHud - 8;
     caption = &text(board, std::string(name) + "Name", "", {0, y + 1.15f, 0}, 0.46f, Color::white(), layer + 3);
-    shape(board, std::string(name) + "Mark", ShapeKind::Disc, {-kBoardWidth / 2 + 0.75f, y, 0}, side, layer + 2).radius =
-        0.22f;
+    const float markX = kBoardWidth / 2 - 0.75f;
+    shape(board, std::string(name) + "Mark", ShapeKind::Disc, {rtl ? markX : -markX, y, 0}, side, layer + 2).radius = 0.22f;
     std::vector<ShapeRenderer*> lights;
     for (int k = 0; k < PenaltyController::kKicksPerSide; ++k) {
         float x = (static_cast<float>(k) - 2) * kLightPitch;
@@ -185,6 +185,9 @@ void buildPenaltyScene(const MatchServices& services) {
             manager->ballStartingPosition = match->state.penaltyKickBallPosition;
             ball->transform().setPosition(match->state.penaltyKickBallPosition);
         }
+    // One disc on its spot has no formation to change from the pause page.
+    for (const char* name : {"P1-newFormationButton", "P2-newFormationButton", "FormationCaption"})
+        if (GameObject* go = GameObject::Find(name)) go->SetActive(false);
     // No shot clock in a shoot-out.
     for (GameObject* bar : {match->scene.p1TimeBar, match->scene.p2TimeBar})
         if (bar) bar->SetActive(false);
