@@ -4,7 +4,6 @@
 
 #include "catalogue/global_game_settings.h"
 #include "catalogue/team_object.h"
-
 #include "match/match_scene_names.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
@@ -65,10 +64,10 @@ MatchSettings MatchSettings::read(std::string_view sceneName) {
         if (!s.teamId || !s.teamId2) pf::log::error("Ladder match without a known team; the team keys decide");
     }
     if (s.teamId) {
-        // The ladder keeps "PlayerFlag": it is the ladder's own key.
+        // A ladder team; "PlayerFlag" stays, it is the ladder's own key.
     } else if (PlayerPrefs::HasKey(kLeagueId) && PlayerPrefs::HasKey(kTeamId)) {
         s.teamId = PlayerPrefs::GetInt(kTeamId);
-    } else if (PlayerPrefs::HasKey(kPlayerFlag)) {
+    } else if (!s.isTournament && PlayerPrefs::HasKey(kPlayerFlag)) {
         s.playerFlag = true;
         PlayerPrefs::DeleteKey(kPlayerFlag);
     }
