@@ -22,6 +22,10 @@ const char* usageText() {
            "  --pref KEY=VALUE      write a preference before the first frame (repeatable);\n"
            "                        an integer VALUE is stored as int, a decimal as float,\n"
            "                        anything else as a string\n"
+           "  --setting NAME=VALUE  replace an authored setting for this run (repeatable):\n"
+           "                        useFakeOpponent=0|1, fakeOpponentSearchTime=S, onlineModeTimer=S\n"
+           "  --realtime            headless frames keep to the wall clock (two copies can\n"
+           "                        play each other online)\n"
            "  --rooms HOST:PORT     play online on this room service (else PITCHFLICK_ROOMS,\n"
            "                        else one on this machine, started by the first copy)\n"
            "  --cloud URL           use this cloud service (else PITCHFLICK_CLOUD, else one\n"
@@ -70,6 +74,13 @@ CommandLine parseCommandLine(int argc, char** argv) {
             if (c.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
         }
         else if (a == "--rooms") c.rooms = need(i, argc, argv);
+        else if (a == "--realtime") c.realtime = true;
+        else if (a == "--setting") {
+            std::string v = need(i, argc, argv);
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) throw std::invalid_argument("--setting needs NAME=VALUE, got " + v);
+            c.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        }
         else if (a == "--cloud") c.cloud = need(i, argc, argv);
         else if (a == "--sign-out") c.signOut = true;
         else if (a == "--crash-test" || a == "--crash-test=exception") c.crashTest = "exception";
@@ -118,6 +129,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
         }
     }
     if (!c.script.empty() && !c.headless) throw std::invalid_argument("--script runs with --headless");
+    if (c.realtime && !c.headless) throw std::invalid_argument("--realtime goes with --headless (a window keeps time already)");
     if (!c.script.empty() && c.script != "-") {
         std::error_code ec;
         if (std::filesystem::is_directory(c.script, ec)) throw std::invalid_argument("--script " + c.script + " is a folder");

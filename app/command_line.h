@@ -28,6 +28,8 @@ struct CommandLine {
     std::string scene;
     std::optional<long long> frames;  // headless without a script: frames to run
     std::vector<std::pair<std::string, std::string>> prefs;
+    std::vector<std::pair<std::string, std::string>> settings;  // --setting NAME=VALUE
+    bool realtime = false;  // headless frames paced to the wall clock
 };
 
 // Throws std::invalid_argument with a message for the user.

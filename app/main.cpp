@@ -9,11 +9,14 @@
 #include "app/command_line.h"
 #include "app/game_scenes.h"
 #include "app/platform_setup.h"
+#include "app/realtime_pacing.h"
 #include "app/service_wiring.h"
 #include "cloud/cloud_startup.h"
 #include "competitions/screens/competition_services.h"
 #include "competitions/screens/tournament_manager.h"
 #include "competitions/simulate_command.h"
+#include "catalogue/global_game_settings.h"
+#include "online/play/online_play.h"
 #include "online/room_service.h"
 #include "platform/automation/script_runner.h"
 #include "platform/core/engine.h"
@@ -95,6 +98,12 @@ int main(int argc, char** argv) {
     if (const Locale* stored = Localization::FindLocale(PlayerPrefs::GetString("language2", "")))
         Localization::SetSelectedLocale(*stored);
 
+    for (auto& [name, value] : cl.settings)
+        if (std::string error = GlobalGameSettings::overrideSetting(name, value); !error.empty()) {
+            std::cerr << "pitchflick: --setting " << name << "=" << value << ": " << error << "\n";
+            return 2;
+        }
+
     pitchflick::registerGameScenes();
     pitchflick::wireServices(cl.autoplay);
     CompetitionServices::devControls = cl.dev;
@@ -109,6 +118,7 @@ int main(int argc, char** argv) {
     try {
         using namespace pitchflick::online;
         startRoomService(chooseRoomServiceAddress(cl.rooms, std::getenv("PITCHFLICK_ROOMS")), files::dataFolder());
+        startOnlineSession();
     } catch (const std::invalid_argument& e) {
         std::cerr << "pitchflick: " << e.what() << "\n";
         return 2;
@@ -143,6 +153,7 @@ int main(int argc, char** argv) {
     if (cl.headless) {
         pitchflick::setUpPlatform(/*windowed*/ false);
         SceneManager::LoadScene(start);
+        if (cl.realtime) pitchflick::paceFramesToWallClock(cl.fixedDt);
         rc = runHeadless(cl);
     } else {
         std::string error;
@@ -157,6 +168,7 @@ int main(int argc, char** argv) {
     }
     PlayerPrefs::FlushIfDirty();
     pitchflick::flushAnalytics();
+    pitchflick::online::stopOnlineSession();
     pitchflick::online::stopRoomService();
     pitchflick::gamecloud::stopCloud();
     Engine::get().reset();

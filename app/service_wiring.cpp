@@ -16,6 +16,7 @@
 #include "match/match_services.h"
 #include "match/team_dressing.h"
 #include "menus/menu_services.h"
+#include "online/play/online_play.h"
 #include "platform/log/log.h"
 #include "presentation/sound/mute_manager.h"
 #include "store/coin_manager.h"
@@ -38,6 +39,7 @@ void wireServices(bool autoplay) {
     registerCompetitionScreens();
     editor::registerEditorScenes();
     wireChallengeMatches();
+    online::installOnlinePlay(match);
 
     match.reapplySoundSetting = &MuteManager::ReapplyStoredSetting;
     match.countWin = &wallet::countWin;

@@ -71,6 +71,9 @@ public:
     int fakeOpponentSearchTime = 5;
 
     void Awake() override;
+    // `--setting NAME=VALUE`: replaces an authored value for this run ("useFakeOpponent",
+    // "fakeOpponentSearchTime", "onlineModeTimer"). Returns why it cannot, or "" when kept.
+    static std::string overrideSetting(const std::string& name, const std::string& value);
     // The ladder's and the team showcase's list: the World Nations Cup's 32 built-in entrants in
     // table order. Filled once the catalogue is imported, whichever of the two wakes first.
     void fillAvailableTeams();

@@ -59,14 +59,16 @@ void AutoplayDriver::Update() {
     if (readySince_ < 0) readySince_ = Time::time();
     if (Time::time() - readySince_ < kThinkTime) return;
 
-    // The unit nearest the ball among those on our side of it; else the nearest of all.
+    // The unit nearest the ball among those on our side of it; else the nearest of all. The
+    // online guest's side stands at positive x and attacks the other way.
     const Vector3 b = ball->transform().position();
+    const float attack = s->guest() ? -1.0f : 1.0f;
     GameObject* best = nullptr;
     float bestScore = 1e9f;
     for (GameObject* u : match->teams.playerTeam) {
         if (!u || u->isDestroyed() || !u->activeInHierarchy()) continue;
         const Vector3 p = u->transform().position();
-        float score = Vector3::Distance(p, b) + (p.x < b.x ? 0 : 50);
+        float score = Vector3::Distance(p, b) + ((p.x - b.x) * attack < 0 ? 0 : 50);
         if (score < bestScore) {
             bestScore = score;
             best = u;

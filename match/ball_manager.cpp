@@ -6,6 +6,7 @@
 
 #include "match/global_game_manager.h"
 #include "match/match_context.h"
+#include "match/online_messages.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
@@ -62,7 +63,22 @@ void BallManager::OnTriggerEnter(Collider& other) {
     const bool intoOpponentGoal = go.CompareTag("opponentGoalTrigger");
     if (!intoOpponentGoal && !go.CompareTag("playerGoalTrigger")) return;
     const Side scorer = intoOpponentGoal != onlineGuest() ? Side::A : Side::B;
-    if (GlobalGameManager* gm = controller()) gm->StartRoutine(gm->managePostGoal(scorer));
+    GlobalGameManager* gm = controller();
+    if (!gm) return;
+    MatchState& s = match_->state;
+    if (s.isOnline) {
+        // Only the device on turn decides a goal, and tells the other: two pitches that drifted
+        // apart between corrections must not count two different scores.
+        if (!s.myShootTurn || s.goalHappened || s.gameIsFinished) return;
+        gm->StartRoutine(gm->managePostGoal(scorer));
+        if (MatchRoom* room = match_->services().room; room && room->isConnected()) {
+            room->raiseEvent(TurnCycle::goal_evCode,
+                             nlohmann::json::array({scorer == Side::A ? unit_tags::kPlayer : unit_tags::kPlayer2}));
+            ++match_->online.goalsSent;
+        }
+        return;
+    }
+    gm->StartRoutine(gm->managePostGoal(scorer));
 }
 
 void BallManager::OnCollisionEnter(const Collision& collision) {
@@ -184,8 +200,7 @@ void BallManager::sendBallVelocity() {
     if (!controller() || !s.isOnline || !s.myShootTurn || !room || s.goalHappened || !body_) return;
     const Vector3 v = body_->velocity();
     if (std::fabs(v.x) <= 0.05f && std::fabs(v.y) <= 0.05f) return;
-    // The room service reports no round trip to the match yet; 0 leaves the lead time to ours.
-    room->raiseEvent(fixBallCode, nlohmann::json::array({vec(v), vec(transform().position()), 0}));
+    room->raiseEvent(fixBallCode, nlohmann::json::array({vec(v), vec(transform().position()), room->roundTripTime()}));
 }
 
 void BallManager::updateRoomProp() {
@@ -195,15 +210,17 @@ void BallManager::updateRoomProp() {
                           match_->state.playerShootToGate);
 }
 
-void BallManager::onBallStateMessage(const nlohmann::json& payload, int ownRoundTripMs) {
+bool BallManager::onBallStateMessage(const nlohmann::json& payload, int ownRoundTripMs) {
     const bool onTurn = controller() && match_->state.myShootTurn;
+    bool applied = false;
     if (fixedCounter == 1 && !onTurn && body_) {
         const Vector3 v = readVec(payload.at(0));
         const Vector3 p = readVec(payload.at(1));
-        const int senderRoundTrip = payload.at(2).get<int>();
-        const float lead = (ownRoundTripMs / 2.0f + senderRoundTrip / 2.0f) / 2000.0f;
+        const float lead = correctionLead(ownRoundTripMs, payload.at(2).get<int>());
         body_->setVelocity(v);
         body_->MovePosition(p + v * lead);
+        applied = true;
     }
     if (!onTurn && ++fixedCounter > 10) fixedCounter = 0;
+    return applied;
 }

@@ -60,7 +60,8 @@ public:
     void sendBallVelocity();
     void updateRoomProp();
     // A received ball state message: [velocity, position, sender's round trip in ms].
-    void onBallStateMessage(const nlohmann::json& payload, int ownRoundTripMs);
+    // True when this message was the one in eleven applied.
+    bool onBallStateMessage(const nlohmann::json& payload, int ownRoundTripMs);
 
 private:
     GlobalGameManager* controller() const;

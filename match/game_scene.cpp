@@ -348,6 +348,7 @@ void buildGameScene(const MatchServices& services) {
     match.useServices(services);
     MatchScene& scene = match.scene;
     auto& gm = controllerObject.AddComponent<GlobalGameManager>();
+    if (settings.online() && services.attachOnline) services.attachOnline(controllerObject);
     // The score board owns the HUD texts; the controller keeps only the shot-clock bars.
     scene.p1TimeBar = &bar1;
     scene.p2TimeBar = &bar2;

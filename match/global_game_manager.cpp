@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/global_game_settings.h"
+#include "match/online_messages.h"
+#include "platform/log/log.h"
 #include "match/opponent_ai.h"
 #include "platform/audio/audio_source.h"
 #include "platform/automation/script_runner.h"
@@ -99,7 +101,11 @@ void GlobalGameManager::launch() {
 
     // 11-12. Online: the host keeps the timer in the room and names follow the seats.
     if (MatchRoom* room = services.room; s.isOnline && room) {
-        if (s.isServer) room->setRoomProperty("gameTimer", s.gameTimer);
+        // The time first: the guest starts its clock when it sees "gameTimer".
+        if (s.isServer) {
+            room->setRoomProperty("storeTime", room->networkTime());
+            room->setRoomProperty("gameTimer", s.gameTimer);
+        }
         if (room->isMasterClient()) {
             s.myShootTurn = true;
             s.player1Name = room->localNickname();
@@ -262,3 +268,37 @@ nlohmann::json GlobalGameManager::stateSnapshot() const {
 }
 
 void GlobalGameManager::describe(nlohmann::json& out) const { out["remainingTime"] = state().remainingTime; }
+
+// ---- the other device ---------------------------------------------------------------------------
+
+void GlobalGameManager::onOnlineClockStart(float hostGameTimer, double storeTime, double networkTimeNow) {
+    MatchState& s = state();
+    if (!s.isOnline || s.isServer || s.gameIsFinished) return;
+    s.gameTimer = clockFromRoom(hostGameTimer, storeTime, networkTimeNow);
+}
+
+void GlobalGameManager::onPostShootMessage() {
+    // A snapshot left from an earlier shot must not stand in for this one's.
+    match_->online.pendingSnapshot.reset();
+    StartRoutine(managePostShoot(Side::B));
+}
+
+void GlobalGameManager::onGoalMessage(const std::string& scorerAsSent) {
+    ++match_->online.goalsReceived;
+    StartRoutine(managePostGoal(scorerAsSent == unit_tags::kPlayer ? Side::B : Side::A));
+}
+
+void GlobalGameManager::onOtherPlayerLeft() {
+    MatchState& s = state();
+    s.opponentDisconnected = true;
+    if (!s.gameIsFinished) s.gameTimer = 0;
+}
+
+void GlobalGameManager::onConnectionLost() {
+    MatchState& s = state();
+    // The device leaves by itself after the final whistle; that is no lost connection.
+    if (s.gameIsFinished) return;
+    log::info("Disconnected from relay");
+    s.disconnectedRelay = true;
+    s.gameTimer = 0;
+}

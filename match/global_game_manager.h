@@ -50,6 +50,15 @@ public:
     pf::Routine managePostGoal(Side goalBy) { return goals_->managePostGoal(goalBy); }
     pf::Routine playCrowdChants() { return goals_->playCrowdChants(); }
 
+    // ---- The other device's messages in an online match.
+    void onOnlineClockStart(float hostGameTimer, double storeTime, double networkTimeNow);
+    void onTurnChangeMessage(bool senderHasTurn) { turns_->onTurnChangeMessage(senderHasTurn); }
+    void onPostShootMessage();
+    // The scorer as the sender named it, from its own side: "Player" is its side A.
+    void onGoalMessage(const std::string& scorerAsSent);
+    void onOtherPlayerLeft();
+    void onConnectionLost();
+
     // ---- End of the match.
     void preGameFinish() { clock_->preGameFinish(); }
     void addMinute() { clock_->addMinute(); }

@@ -211,7 +211,7 @@ void MatchClock::manageGameFinishState() {
             if (GameObject* restart = GameObject::Find("RestartBtn")) restart->SetActive(false);
             if (scene.summaryBtn) scene.summaryBtn->SetActive(true);
             if (scene.menuBtn) scene.menuBtn->SetActive(false);
-            if (services.room) services.room->disconnect();
+            if (services.room) services.room->disconnectAfterMatch();
         }
         if (s.playerGoals > s.goalLimit || s.playerGoals > s.opponentGoals || (s.isOnline && s.opponentDisconnected)) {
             AddCoin(s.isOnline ? kCoinsWinOnline : kCoinsWinOffline);

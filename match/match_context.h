@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "match/match_services.h"
 #include "match/match_settings.h"
 #include "match/match_state.h"
@@ -63,6 +65,15 @@ struct MatchScene {
     pf::GameObject* ball = nullptr;
 };
 
+// What the online link keeps for one match: the other device's end-of-shot positions waiting
+// to be applied, and how far this pitch had drifted from them.
+struct MatchOnlineLink {
+    std::shared_ptr<const nlohmann::json> pendingSnapshot;
+    int snapshotsSent = 0, snapshotsApplied = 0, snapshotsMissed = 0;
+    float lastSnapshotBallError = 0, maxSnapshotBallError = 0;  // world units
+    int goalsSent = 0, goalsReceived = 0;
+};
+
 // The units of each side in line-up order, filled by the side controllers when they start.
 struct MatchTeams {
     std::vector<pf::GameObject*> playerTeam;   // side A ("Player")
@@ -76,6 +87,7 @@ public:
     MatchState state;
     MatchScene scene;
     MatchTeams teams;
+    MatchOnlineLink online;
     // The penalty series of a penalty scene; it is a component of the same scene.
     MatchPenalties* penalties = nullptr;
 

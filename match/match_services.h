@@ -28,6 +28,12 @@ public:
     virtual std::optional<nlohmann::json> otherPlayerProperty(const std::string& key) const = 0;
     virtual void raiseEvent(uint8_t code, const nlohmann::json& payload) = 0;
     virtual void disconnect() = 0;
+    // At the final whistle: leave soon, after the other device has seen its own whistle, so a
+    // normal end is not taken for the other player walking out.
+    virtual void disconnectAfterMatch() { disconnect(); }
+    // Round-trip time to the service in milliseconds; the service's clock in seconds.
+    virtual int roundTripTime() const { return 0; }
+    virtual double networkTime() const { return 0; }
 };
 
 // The result of a recorded match, as analytics, the player's statistics and the cloud get it.
@@ -50,6 +56,9 @@ struct MatchResultReport {
 struct MatchServices {
     // The room client while one exists; owned by the online subsystem, outlives the match scene.
     MatchRoom* room = nullptr;
+    // Puts the online link on the controller object of an online match scene (the receiving
+    // side of the messages); empty: the match only sends.
+    std::function<void(pf::GameObject& controller)> attachOnline;
 
     // Stadiums and rings: place the stadium with this short name (false when unknown); find a ring.
     std::function<bool(const std::string&)> placeStadium;

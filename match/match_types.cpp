@@ -11,3 +11,11 @@ std::optional<Side> sideOfTag(std::string_view tag) {
 std::optional<Side> sideOfUnit(const pf::GameObject& unit) { return sideOfTag(unit.tag()); }
 
 const char* sideName(Side side) { return side == Side::A ? unit_tags::kPlayer : unit_tags::kOpponent; }
+
+std::string mirroredUnitName(std::string name) {
+    if (auto at = name.find("Player2Unit"); at != std::string::npos)
+        name.replace(at, 11, "PlayerUnit");
+    else if (auto at2 = name.find("PlayerUnit"); at2 != std::string::npos)
+        name.replace(at2, 10, "Player2Unit");
+    return name;
+}

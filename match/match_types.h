@@ -2,6 +2,7 @@
 // Typed identities of a match. The stored forms (the "GameMode" integer, the object tags) are
 // converted here, where the preference store and the tags are read and written, and nowhere else.
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pf {
@@ -29,5 +30,7 @@ inline constexpr const char* kOpponent = "Opponent";
 // The side a unit tag belongs to; none for objects that are no unit.
 std::optional<Side> sideOfTag(std::string_view tag);
 std::optional<Side> sideOfUnit(const pf::GameObject& unit);
+// The other device names its own units "PlayerUnit-n"; here they are "Player2Unit-n", and back.
+std::string mirroredUnitName(std::string name);
 // The old text form of a side, as the match's log lines print it.
 const char* sideName(Side side);

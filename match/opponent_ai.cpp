@@ -147,6 +147,10 @@ Routine OpponentAI::shoot() {
 
 int OpponentAI::findPlayerBTeamId() {
     const MatchSettings& settings = match_->settings;
+    // The stand-in of an online search plays the team its "Player2Flag" names; 0 is no team,
+    // so a random one, as a failed lookup gives.
+    if (settings.fakeOnlineWithBot && settings.player2Flag)
+        return *settings.player2Flag > 0 ? *settings.player2Flag : pf::Random::Range(1, 32);
     // Without team keys the CPU plays as team 1, "Player2Flag" or not.
     return settings.teamId2 ? *settings.teamId2 : 1;
 }

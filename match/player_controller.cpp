@@ -9,6 +9,7 @@
 
 #include "match/global_game_manager.h"
 #include "match/match_context.h"
+#include "match/online_messages.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
@@ -27,15 +28,6 @@ void show(GameObject* go, bool visible) {
 }
 
 Vector3 flat(Vector3 v) { return {v.x, v.y, 0}; }
-
-// The other device names its own units "PlayerUnit-n"; here they are "Player2Unit-n", and back.
-std::string mirroredUnitName(std::string name) {
-    if (auto at = name.find("Player2Unit"); at != std::string::npos)
-        name.replace(at, 11, "PlayerUnit");
-    else if (auto at2 = name.find("PlayerUnit"); at2 != std::string::npos)
-        name.replace(at2, 10, "Player2Unit");
-    return name;
-}
 
 }  // namespace
 
@@ -195,9 +187,8 @@ void playerController::sendUnitVelocity() {
     if (!is_online || !room || !match_->state.myShootTurn || !controller() || !body_) return;
     const Vector3 v = body_->velocity();
     if (std::fabs(v.x) <= 0.05f && std::fabs(v.y) <= 0.05f) return;
-    // The room service reports no round trip to the match yet; 0 leaves the lead time to ours.
-    room->raiseEvent(unit_pos_code,
-                                    nlohmann::json::array({vec(v), vec(transform().position()), gameObject().name(), 0}));
+    room->raiseEvent(unit_pos_code, nlohmann::json::array({vec(v), vec(transform().position()), gameObject().name(),
+                                                           room->roundTripTime()}));
 }
 
 void playerController::raiseShowArrowEvent() {
@@ -224,19 +215,21 @@ void playerController::updateOnlineSummary() {
     room->setRoomProperty(s.isServer ? "serverShootCount" : "clientShootCount", s.playerShoots);
 }
 
-void playerController::onUnitStateMessage(const nlohmann::json& payload, int ownRoundTripMs) {
+bool playerController::onUnitStateMessage(const nlohmann::json& payload, int ownRoundTripMs) {
     const bool onTurn = controller() && match_->state.myShootTurn;
+    bool applied = false;
     if (fixedCounter == 1) {
         const Vector3 v = readVec(payload.at(0));
         const Vector3 p = readVec(payload.at(1));
         const std::string name = mirroredUnitName(payload.at(2).get<std::string>());
-        const int senderRoundTrip = payload.at(3).get<int>();
-        const float lead = (ownRoundTripMs / 2.0f + senderRoundTrip / 2.0f) / 2000.0f;
+        const float lead = correctionLead(ownRoundTripMs, payload.at(3).get<int>());
         if (GameObject* unit = GameObject::Find(name))
             if (auto* body = unit->GetComponent<Rigidbody>()) {
                 body->setVelocity(v);
                 body->MovePosition(p + v * lead);
+                applied = true;
             }
     }
     if (!onTurn && ++fixedCounter > 10) fixedCounter = 0;
+    return applied;
 }

@@ -64,7 +64,8 @@ public:
     void raiseHideArrowEvent();
     void updateOnlineSummary();
     // A received unit state message: [velocity, position, unit name, sender's round trip in ms].
-    void onUnitStateMessage(const nlohmann::json& payload, int ownRoundTripMs);
+    // True when this message was the one in eleven applied.
+    bool onUnitStateMessage(const nlohmann::json& payload, int ownRoundTripMs);
 
 private:
     GlobalGameManager* controller() const;

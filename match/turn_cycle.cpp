@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "match/ball_trail.h"
+#include "match/online_messages.h"
 #include "match/global_game_manager.h"
 #include "match/opponent_ai.h"
 #include "match/player_ai.h"
@@ -109,6 +110,37 @@ Routine TurnCycle::managePostShoot(Side shootBy) {
         if (s.goalHappened) co_return;  // the goal decides the next turn
         co_await nextFrame();
     }
+    // Online the kicker's pitch is the truth at the end of its shot: it sends its positions,
+    // and the other device puts them in place before the next turn opens.
+    if (s.isOnline && !s.isPenaltyKick) {
+        if (shootBy == Side::A) {
+            if (MatchRoom* room = m_.services().room; room && room->isConnected()) {
+                room->raiseEvent(shotSnapshot_evCode, captureShotSnapshot(m_));
+                ++m_.online.snapshotsSent;
+            }
+        } else {
+            float waited = 0;
+            while (!m_.online.pendingSnapshot && waited < kSnapshotWait) {
+                waited += Time::deltaTime();
+                if (s.goalHappened) co_return;
+                co_await nextFrame();
+            }
+            if (auto snap = std::move(m_.online.pendingSnapshot)) {
+                m_.online.pendingSnapshot.reset();
+                try {
+                    const float drift = applyShotSnapshot(m_, *snap);
+                    m_.online.lastSnapshotBallError = drift;
+                    m_.online.maxSnapshotBallError = std::max(m_.online.maxSnapshotBallError, drift);
+                    ++m_.online.snapshotsApplied;
+                } catch (const std::exception& e) {
+                    log::errorf("Dropped a shot snapshot: {}", e.what());
+                    ++m_.online.snapshotsMissed;
+                }
+            } else {
+                ++m_.online.snapshotsMissed;
+            }
+        }
+    }
     s.round = shootBy == Side::A ? 2 : 1;
     if (s.isPenaltyKick) {
         if (m_.penalties) {
@@ -155,11 +187,79 @@ Routine TurnCycle::EnableCrazyMoveForAI(float delay) {
 void TurnCycle::setRoundChanged() {
     MatchRoom* room = m_.services().room;
     if (!room || !room->isConnected()) return;
-    room->raiseEvent(turnChange_evCode, nlohmann::json{{"round", m_.state.round}});
+    room->raiseEvent(turnChange_evCode, nlohmann::json::array({m_.state.myShootTurn}));
 }
 
 void TurnCycle::sendPostShootEvent(Side shootBy) {
     MatchRoom* room = m_.services().room;
     if (!room || !room->isConnected()) return;
-    room->raiseEvent(postShoot_evCode, nlohmann::json{{"shootBy", wireName(shootBy)}});
+    room->raiseEvent(postShoot_evCode, nlohmann::json::array({wireName(shootBy)}));
+}
+
+void TurnCycle::onTurnChangeMessage(bool senderHasTurn) {
+    MatchState& s = m_.state;
+    // A shot playing out or a goal sequence opens the next turn itself, from the kicker's pitch.
+    if (s.shootHappened || s.goalHappened || s.gameIsFinished) return;
+    switch (reconcileTurn(s.isServer, s.myShootTurn, senderHasTurn)) {
+    case TurnFix::GiveWay: setNewRound(1); break;
+    case TurnFix::Take: setNewRound(2); break;
+    case TurnFix::None: break;
+    }
+}
+
+namespace {
+nlohmann::json vec(const Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+Vector3 readVec(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()}; }
+Vector3 velocityOf(GameObject& go) {
+    auto* body = go.GetComponent<Rigidbody>();
+    return body ? body->velocity() : Vector3{};
+}
+void place(GameObject& go, const Vector3& position, const Vector3& velocity) {
+    if (auto* body = go.GetComponent<Rigidbody>()) {
+        body->setVelocity(velocity);
+        body->setAngularVelocity({});
+        body->MovePosition(position);
+    }
+    go.transform().setPosition(position);
+}
+}  // namespace
+
+nlohmann::json TurnCycle::captureShotSnapshot(const MatchContext& match) {
+    nlohmann::json units = nlohmann::json::array();
+    for (const auto* team : {&match.teams.playerTeam, &match.teams.player2Team})
+        for (GameObject* u : *team)
+            if (u && !u->isDestroyed())
+                units.push_back(nlohmann::json::array({u->name(), vec(u->transform().position()), vec(velocityOf(*u))}));
+    nlohmann::json out = nlohmann::json::array();
+    if (GameObject* ball = match.scene.ball) {
+        out.push_back(vec(ball->transform().position()));
+        out.push_back(vec(velocityOf(*ball)));
+    } else {
+        out.push_back(vec({}));
+        out.push_back(vec({}));
+    }
+    out.push_back(std::move(units));
+    return out;
+}
+
+float TurnCycle::applyShotSnapshot(MatchContext& match, const nlohmann::json& snapshot) {
+    // Read everything first, so a malformed snapshot moves nothing.
+    const Vector3 ballAt = readVec(snapshot.at(0)), ballVelocity = readVec(snapshot.at(1));
+    struct Placed {
+        GameObject* unit;
+        Vector3 at, velocity;
+    };
+    std::vector<Placed> placed;
+    for (const auto& u : snapshot.at(2)) {
+        GameObject* unit = GameObject::Find(mirroredUnitName(u.at(0).get<std::string>()));
+        placed.push_back({unit, readVec(u.at(1)), readVec(u.at(2))});
+    }
+    float drift = 0;
+    if (GameObject* ball = match.scene.ball) {
+        drift = Vector3::Distance(ball->transform().position(), ballAt);
+        place(*ball, ballAt, ballVelocity);
+    }
+    for (const Placed& p : placed)
+        if (p.unit) place(*p.unit, p.at, p.velocity);
+    return drift;
 }

@@ -303,6 +303,8 @@ bool RoomClient::sendRaw(const char* data, std::size_t size, bool reliable) {
         enet_packet_destroy(packet);
         return false;
     }
+    ++traffic_.messagesSent;
+    traffic_.bytesSent += size;
     return true;
 }
 
@@ -350,6 +352,8 @@ void RoomClient::service() {
                 sendHelloAndProperties();
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
+                ++traffic_.messagesReceived;
+                traffic_.bytesReceived += ev.packet->dataLength;
                 handlePacket(ev.packet->data, ev.packet->dataLength);
                 enet_packet_destroy(ev.packet);
                 break;

@@ -89,6 +89,12 @@ public:
     // Round-trip time to the service in milliseconds, measured by the client's time pings.
     int roundTripTime() const;
 
+    // Traffic of this client since it was made: datagrams and their payload bytes, each way.
+    struct Traffic {
+        uint64_t messagesSent = 0, bytesSent = 0, messagesReceived = 0, bytesReceived = 0;
+    };
+    const Traffic& traffic() const { return traffic_; }
+
     const std::string& lastError() const { return lastError_; }
     const RoomClientSettings& settings() const { return settings_; }
 
@@ -118,6 +124,7 @@ private:
     std::optional<RoomInfo> room_;
     int localActor_ = 0;
     std::string lastError_;
+    Traffic traffic_;
 
     ENetHost* host_ = nullptr;  // owned
     ENetPeer* peer_ = nullptr;  // owned by host_

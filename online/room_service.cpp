@@ -114,6 +114,8 @@ void stopRoomService() {
     s.embedded.reset();
 }
 
+bool roomServiceRunning() { return state().client != nullptr; }
+
 RoomClient& roomClient() {
     auto& s = state();
     if (!s.client) throw std::logic_error("the room service was not started");

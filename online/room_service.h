@@ -29,5 +29,7 @@ void startRoomService(const RoomServiceAddress& address, const std::string& logF
 void stopRoomService();
 // The client made by startRoomService.
 RoomClient& roomClient();
+// Whether startRoomService made one (and stopRoomService has not taken it away).
+bool roomServiceRunning();
 
 }  // namespace pitchflick::online
