@@ -249,6 +249,10 @@ nlohmann::json GlobalGameManager::stateSnapshot() const {
     j["isGameReady"] = s.isGameReady;
     j["isOnline"] = s.isOnline;
     j["myShootTurn"] = s.myShootTurn;
+    j["isServer"] = s.isServer;
+    j["isFakeOnlineMode"] = s.isFakeOnlineMode;
+    j["opponentDisconnected"] = s.opponentDisconnected;
+    j["disconnectedRelay"] = s.disconnectedRelay;
     j["adSeen"] = s.adSeen;
     j["p1TimeBarCurrentScale"] = s.p1TimeBarCurrentScale;
     j["p2TimeBarCurrentScale"] = s.p2TimeBarCurrentScale;

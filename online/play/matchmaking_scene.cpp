@@ -109,6 +109,7 @@ void MatchMakingManager::Start() {
     if (roomCode) {
         const bool privateRoom = c.room() && c.room()->isPrivate;
         roomCode->gameObject().SetActive(privateRoom);
+        if (privateRoom) log::infof("Private room {} waits for a friend", c.room()->name);
         if (privateRoom)
             roomCode->text = look::tr("ROOM_CODE", "ROOM CODE") + "  " + c.room()->name + "   " +
                              look::tr("SHARE_CODE", "give it to your friend");

@@ -1,0 +1,318 @@
+// Two copies of the real game meet and play through a real room service on a free loopback port,
+// each in real time with its own data folder and a 20-second online clock. Every process is
+// bounded in time and stopped by its pid.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A child process with its output in a file; killed at the end if still running.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const fs::path& output) : output_(output) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            std::vector<char*> argv;
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Child() {
+        if (running()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() {
+        if (exited_) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return !exited_;
+    }
+    // The exit code, or -1 when it had to be killed after `seconds`.
+    int wait(double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (running() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (running()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            exited_ = true;
+            code_ = -1;
+        }
+        return code_;
+    }
+    void killHard() {
+        if (!running()) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        exited_ = true;
+    }
+    std::string output() const { return readFile(output_); }
+    // Waits until the output matches; the first group of the match, or none after `seconds`.
+    std::optional<std::string> awaitOutput(const std::regex& re, double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            std::smatch m;
+            const std::string out = output();
+            if (std::regex_search(out, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
+            if (!running()) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_ = -1;
+    fs::path output_;
+    bool exited_ = false;
+    int code_ = -1;
+};
+
+class OnlinePlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("pf-online-play-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        rooms_ = std::make_unique<Child>(
+            std::vector<std::string>{PITCHFLICK_ROOMS_BINARY, "--port", "0", "--http-port", "-1", "--peer-timeout-ms",
+                                     "1000"},
+            dir_ / "rooms.out");
+        auto port = rooms_->awaitOutput(std::regex("udp port ([0-9]+)"), 10);
+        ASSERT_TRUE(port) << rooms_->output();
+        port_ = *port;
+    }
+    void TearDown() override {
+        players_.clear();
+        rooms_.reset();
+        fs::remove_all(dir_);
+    }
+
+    // One copy of the game running `script`; `prefs` and `settings` as NAME=VALUE.
+    Child& play(const std::string& who, const std::string& script, const std::vector<std::string>& prefs,
+                const std::vector<std::string>& settings = {"onlineModeTimer=20", "useFakeOpponent=0"}) {
+        std::ofstream(dir_ / (who + ".txt")) << script;
+        std::vector<std::string> args{PITCHFLICK_BINARY, "--headless", "--realtime",       "--rooms",
+                                      "127.0.0.1:" + port_, "--data-dir", (dir_ / who).string(), "--script",
+                                      (dir_ / (who + ".txt")).string()};
+        for (const auto& p : prefs) args.insert(args.end(), {"--pref", p});
+        for (const auto& s : settings) args.insert(args.end(), {"--setting", s});
+        players_.push_back(std::make_unique<Child>(args, dir_ / (who + ".out")));
+        return *players_.back();
+    }
+
+    // The last line of the output that is the JSON of `topic` (recognised by `member`).
+    static nlohmann::json lastState(const std::string& output, const std::string& member) {
+        nlohmann::json found;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] == '{' && line.find("\"" + member + "\"") != std::string::npos)
+                found = nlohmann::json::parse(line, nullptr, false);
+        return found;
+    }
+
+    // The online record of the player's statistics file.
+    nlohmann::json onlineRecord(const std::string& who) const {
+        auto doc = nlohmann::json::parse(readFile(dir_ / who / "user.json"), nullptr, false);
+        nlohmann::json found;
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+            if (!j.is_object()) return;
+            if (j.contains("multiplayerStats")) found = j["multiplayerStats"];
+            for (const auto& [k, v] : j.items()) walk(v);
+        };
+        walk(doc);
+        return found;
+    }
+
+    static std::vector<std::string> team(int teamId, const std::string& name, const std::string& country) {
+        return {"team-id=" + std::to_string(teamId), "league-id=1", "username=" + name, "userCountry=" + country,
+                "GameMode=3", "IsOnline=1"};
+    }
+
+    fs::path dir_;
+    std::string port_;
+    std::unique_ptr<Child> rooms_;
+    std::vector<std::unique_ptr<Child>> players_;
+};
+
+const char* kPairAndPlay = R"(scene Login-sc
+tap btnLogin
+await scene MatchMaking-sc 20
+await state matchmaking /paired true 30
+expect state matchmaking /opponentTeam OPPONENT
+await scene Game-v3-sc 20
+autoplay on
+await state match /gameIsFinished true 60
+print state online
+)";
+
+std::string withOpponent(int teamId) {
+    return std::regex_replace(kPairAndPlay, std::regex("OPPONENT"), std::to_string(teamId));
+}
+
+TEST_F(OnlinePlay, TwoPlayersMeetSeeEachOthersTeamPlayAndAgreeOnTheScore) {
+    Child& host = play("host", withOpponent(12), team(5, "Ana", "FR"));
+    // The host's room first, so the guest's random join finds it.
+    ASSERT_TRUE(host.awaitOutput(std::regex("Loading scene MatchMaking-sc"), 20)) << host.output();
+    Child& guest = play("guest", withOpponent(5), team(12, "Bruno", "BR"));
+    EXPECT_EQ(host.wait(90), 0) << host.output();
+    EXPECT_EQ(guest.wait(90), 0) << guest.output();
+
+    const auto h = lastState(host.output(), "shots"), g = lastState(guest.output(), "shots");
+    ASSERT_TRUE(h.contains("match") && g.contains("match")) << host.output() << guest.output();
+    EXPECT_TRUE(h["match"]["isServer"].get<bool>());
+    EXPECT_FALSE(g["match"]["isServer"].get<bool>());
+    EXPECT_EQ(h["match"]["hostGoals"], g["match"]["hostGoals"]);
+    EXPECT_EQ(h["match"]["guestGoals"], g["match"]["guestGoals"]);
+    // Every shot ended with the kicker's positions on the other pitch.
+    EXPECT_EQ(h["match"]["snapshotsSent"], g["match"]["snapshotsApplied"]);
+    EXPECT_EQ(g["match"]["snapshotsSent"], h["match"]["snapshotsApplied"]);
+    EXPECT_EQ(h["events"]["dropped"], 0);
+    EXPECT_EQ(g["events"]["dropped"], 0);
+
+    // Each profile has one online match with its own side's goals.
+    const int hostGoals = h["match"]["hostGoals"], guestGoals = h["match"]["guestGoals"];
+    for (auto [who, scored, conceded] : {std::tuple{"host", hostGoals, guestGoals}, {"guest", guestGoals, hostGoals}}) {
+        SCOPED_TRACE(who);
+        const auto r = onlineRecord(who);
+        ASSERT_TRUE(r.is_object());
+        EXPECT_EQ(r["gameWon"].get<int>() + r["gameLost"].get<int>() + r["gameDrawn"].get<int>(), 1);
+        EXPECT_EQ(r["goalScored"], scored);
+        EXPECT_EQ(r["goalConceded"], conceded);
+    }
+}
+
+TEST_F(OnlinePlay, APlayerKilledMidMatchGivesTheOtherTheWin) {
+    const std::string stay = R"(pref set coin int 100
+print pref coin
+scene Login-sc
+tap btnLogin
+await scene Game-v3-sc 40
+await state match /gameIsFinished true 30
+expect state match /opponentDisconnected true
+expect state match /disconnectedRelay false
+print pref coin
+)";
+    const std::string vanish = R"(scene Login-sc
+tap btnLogin
+await scene Game-v3-sc 40
+wait 600
+)";
+    const std::vector<std::string> longer{"onlineModeTimer=120", "useFakeOpponent=0"};
+    Child& host = play("host", stay, team(5, "Ana", "FR"), longer);
+    ASSERT_TRUE(host.awaitOutput(std::regex("Loading scene MatchMaking-sc"), 20)) << host.output();
+    Child& guest = play("guest", vanish, team(12, "Bruno", "BR"), longer);
+    ASSERT_TRUE(guest.awaitOutput(std::regex("Loading scene Game-v3-sc"), 40)) << guest.output();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    guest.killHard();
+    EXPECT_EQ(host.wait(40), 0) << host.output();
+    // Fifteen coins for the win, whatever the score.
+    std::vector<int> coins;
+    const std::string out = host.output();
+    std::regex coin("\"pref\":\"coin\",\"value\":(-?[0-9]+)");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), coin); it != std::sregex_iterator(); ++it)
+        coins.push_back(std::stoi((*it)[1]));
+    ASSERT_EQ(coins.size(), 2u) << out;
+    EXPECT_EQ(coins[1] - coins[0], 15);
+}
+
+TEST_F(OnlinePlay, ALonelyPlayerGetsTheStandInAfterTheSearchTime) {
+    Child& p = play("alone", R"(scene Login-sc
+tap btnLogin
+await scene MatchMaking-sc 20
+await state matchmaking /fake true 10
+await scene Game-v3-sc 10
+frames 5
+expect state match /gameMode 0
+expect pref IsFakeOnlineWithBot 1
+print state match
+)", team(5, "Ana", "FR"), {"onlineModeTimer=20", "useFakeOpponent=1", "fakeOpponentSearchTime=1"});
+    EXPECT_EQ(p.wait(60), 0) << p.output();
+    const auto m = lastState(p.output(), "cpuName");
+    ASSERT_TRUE(m.is_object()) << p.output();
+    EXPECT_EQ(m["cpuName"].get<std::string>().rfind("guest_", 0), 0u) << m;
+    EXPECT_LE(m["gameTimer"].get<float>(), 20.0f);
+}
+
+TEST_F(OnlinePlay, WithoutTheStandInALonelyPlayerWaitsUntilCancelling) {
+    Child& p = play("alone", R"(scene Login-sc
+tap btnLogin
+await scene MatchMaking-sc 20
+wait 3
+expect scene MatchMaking-sc
+expect state matchmaking /fake false
+tap OnlineCancelButton
+await scene Config-sc 10
+expect state rooms /state Disconnected
+)", team(5, "Ana", "FR"), {"useFakeOpponent=0", "fakeOpponentSearchTime=1"});
+    EXPECT_EQ(p.wait(60), 0) << p.output();
+}
+
+TEST_F(OnlinePlay, FriendsMeetByTheRoomCodeAndAStrangerIsNotLetIn) {
+    // The stand-in is on, with a short search: a friend's room waits for the friend anyway.
+    const std::vector<std::string> quick{"useFakeOpponent=1", "fakeOpponentSearchTime=1"};
+    Child& host = play("host", R"(scene Login-sc
+tap btnFriend
+await scene MatchMaking-sc 20
+await state matchmaking /paired true 40
+expect state matchmaking /fake false
+expect state matchmaking /opponentTeam 12
+tap OnlineCancelButton
+await scene Config-sc 10
+)", team(5, "Ana", "FR"), quick);
+    auto code = host.awaitOutput(std::regex("Private room ([A-Z0-9]{6}) waits"), 30);
+    ASSERT_TRUE(code) << host.output();
+    // A stranger looking for a random opponent gets the stand-in, not the friend's room.
+    Child& stranger = play("stranger", R"(scene Login-sc
+tap btnLogin
+await scene MatchMaking-sc 20
+await state matchmaking /fake true 10
+)", team(7, "Cem", "TR"), quick);
+    EXPECT_EQ(stranger.wait(40), 0) << stranger.output();
+    Child& guest = play("guest", "scene Login-sc\ntap friendCode\ntype " + *code + R"(
+tap btnJoinCode
+await scene MatchMaking-sc 20
+await state matchmaking /paired true 20
+expect state matchmaking /opponentTeam 5
+)", team(12, "Bruno", "BR"), quick);
+    EXPECT_EQ(guest.wait(40), 0) << guest.output();
+    EXPECT_EQ(host.wait(40), 0) << host.output();
+}
+
+}  // namespace
