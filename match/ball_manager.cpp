@@ -211,12 +211,14 @@ void BallManager::updateRoomProp() {
 }
 
 bool BallManager::onBallStateMessage(const nlohmann::json& payload, int ownRoundTripMs) {
+    // Every message is read, applied or not, so one of the wrong shape is refused whole and
+    // does not count.
+    const Vector3 v = readVec(payload.at(0));
+    const Vector3 p = readVec(payload.at(1));
+    const float lead = correctionLead(ownRoundTripMs, payload.at(2).get<int>());
     const bool onTurn = controller() && match_->state.myShootTurn;
     bool applied = false;
     if (fixedCounter == 1 && !onTurn && body_) {
-        const Vector3 v = readVec(payload.at(0));
-        const Vector3 p = readVec(payload.at(1));
-        const float lead = correctionLead(ownRoundTripMs, payload.at(2).get<int>());
         body_->setVelocity(v);
         body_->MovePosition(p + v * lead);
         applied = true;

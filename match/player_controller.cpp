@@ -216,13 +216,14 @@ void playerController::updateOnlineSummary() {
 }
 
 bool playerController::onUnitStateMessage(const nlohmann::json& payload, int ownRoundTripMs) {
+    // Every message is read, applied or not, so one of the wrong shape is refused whole.
+    const Vector3 v = readVec(payload.at(0));
+    const Vector3 p = readVec(payload.at(1));
+    const std::string name = mirroredUnitName(payload.at(2).get<std::string>());
+    const float lead = correctionLead(ownRoundTripMs, payload.at(3).get<int>());
     const bool onTurn = controller() && match_->state.myShootTurn;
     bool applied = false;
     if (fixedCounter == 1) {
-        const Vector3 v = readVec(payload.at(0));
-        const Vector3 p = readVec(payload.at(1));
-        const std::string name = mirroredUnitName(payload.at(2).get<std::string>());
-        const float lead = correctionLead(ownRoundTripMs, payload.at(3).get<int>());
         if (GameObject* unit = GameObject::Find(name))
             if (auto* body = unit->GetComponent<Rigidbody>()) {
                 body->setVelocity(v);

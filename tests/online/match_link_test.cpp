@@ -1,0 +1,137 @@
+// The match's receiving side over a real room service: this process is the guest in the real
+// match scene, a test client plays the host's part on the wire.
+#include <chrono>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "match/game_scene.h"
+#include "match/global_game_manager.h"
+#include "match/match_context.h"
+#include "match/match_scene_names.h"
+#include "match/match_services.h"
+#include "online/play/online_play.h"
+#include "online/play/online_session.h"
+#include "online/room_service.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "tests/common/engine_test.h"
+#include "tests/common/room_test_support.h"
+
+namespace room_test {
+namespace {
+
+class MatchLinkTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        server_ = std::make_unique<rooms::RoomServer>(testOptions(), quietLog());
+        server_->start();
+        RoomServiceAddress address;
+        address.port = server_->udpPort();
+        address.embedded = false;
+        startRoomService(address, "");
+        startOnlineSession();
+        installOnlinePlay(services_);
+        registerGameScene(services_);
+
+        host_ = std::make_unique<TestClient>(server_->udpPort(), "Ana");
+        ASSERT_TRUE(host_->client.connect("1"));
+        ASSERT_TRUE(pumpUntil({&host_->client}, [&] { return host_->client.isConnected(); }));
+        ASSERT_TRUE(host_->client.createRoom({}));
+        ASSERT_TRUE(pumpUntil({&host_->client}, [&] { return host_->client.inRoom(); }));
+        RoomClient& me = roomClient();
+        me.setNickName("Bruno");
+        ASSERT_TRUE(me.connect("1"));
+        ASSERT_TRUE(run([&] { return me.isConnected(); }));
+        ASSERT_TRUE(me.joinRandomRoom());
+        ASSERT_TRUE(run([&] { return me.inRoom() && me.otherPlayer(); }));
+    }
+    void TearDown() override {
+        host_.reset();
+        stopOnlineSession();
+        stopRoomService();
+        server_.reset();
+        services_.reset();
+        EngineTest::TearDown();
+    }
+    // Frames of the game (which service its client) with the host serviced too.
+    bool run(const std::function<bool()>& done, double seconds = 3) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            frames(1);
+            host_->client.service();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    MatchState& startMatch() {
+        pf::PlayerPrefs::SetInt("GameMode", 3);
+        pf::SceneManager::LoadScene(kGameScene);
+        frames(2);
+        return MatchContext::find()->state;
+    }
+    uint64_t dropped() { return OnlineSession::get().counts().dropped; }
+
+    std::unique_ptr<rooms::RoomServer> server_;
+    std::unique_ptr<TestClient> host_;
+    MatchServices services_;
+};
+
+TEST_F(MatchLinkTest, AGuestStartingTwoSecondsAfterTheHostStoredTheClockHasTwoSecondsLess) {
+    // The host stored its 20-second clock two seconds ago on the service's clock.
+    const double stored = host_->client.networkTime() - 2.0;
+    ASSERT_TRUE(host_->client.setRoomProperties({{"storeTime", RoomValue(stored)}, {"gameTimer", RoomValue(20.0f)}}));
+    ASSERT_TRUE(run([&] { return roomClient().room()->customProperties.count("gameTimer") == 1; }));
+    MatchState& s = startMatch();
+    EXPECT_FALSE(s.isServer);
+    EXPECT_NEAR(s.gameTimer, 18.0f, 0.25f);
+
+    // A clock written while the guest plays restarts it from the new value.
+    ASSERT_TRUE(host_->client.setRoomProperties(
+        {{"storeTime", RoomValue(host_->client.networkTime() - 5.0)}, {"gameTimer", RoomValue(20.0f)}}));
+    ASSERT_TRUE(run([&] { return s.gameTimer < 15.5f; }));
+    EXPECT_NEAR(s.gameTimer, 15.0f, 0.25f);
+}
+
+TEST_F(MatchLinkTest, TheHostsMessagesReachTheMatchAndMalformedOnesAreDroppedAlone) {
+    MatchState& s = startMatch();
+    struct Case {
+        const char* name;
+        uint8_t code;
+        RoomValue payload;
+    };
+    const Case bad[] = {
+        {"a goal of nobody", 8, RoomValue(RoomValue::Array{RoomValue("Nobody")})},
+        {"a turn that is no bool", 7, RoomValue(RoomValue::Array{RoomValue(1.5f)})},
+        {"a post-shot not in an array", 6, RoomValue("Player_2")},
+        {"a ball correction without its round trip", 4,
+         RoomValue(RoomValue::Array{RoomValue(RoomValue::Array{RoomValue(1.0f), RoomValue(0.0f), RoomValue(0.0f)}),
+                                    RoomValue(RoomValue::Array{RoomValue(1.0f), RoomValue(0.0f), RoomValue(0.0f)})})},
+        {"a unit correction without a name", 5, RoomValue(RoomValue::Array{RoomValue(1)})},
+        {"a snapshot of two parts", 9, RoomValue(RoomValue::Array{RoomValue(1), RoomValue(2)})},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = dropped();
+        ASSERT_TRUE(host_->client.raiseEvent(c.code, c.payload));
+        EXPECT_TRUE(run([&] { return dropped() == before + 1; }));
+    }
+    EXPECT_EQ(s.playerGoals + s.opponentGoals, 0);
+    EXPECT_FALSE(s.shootHappened);
+
+    // The host's "Player" is the guest's side B.
+    ASSERT_TRUE(host_->client.raiseEvent(8, RoomValue(RoomValue::Array{RoomValue("Player")})));
+    EXPECT_TRUE(run([&] { return s.opponentGoals == 1; }));
+    EXPECT_EQ(s.playerGoals, 0);
+
+    // The host walks out: the match ends at once as the guest's win.
+    host_->client.leaveRoom();
+    EXPECT_TRUE(run([&] { return s.gameIsFinished; }));
+    EXPECT_TRUE(s.opponentDisconnected);
+    EXPECT_FALSE(s.disconnectedRelay);
+}
+
+}  // namespace
+}  // namespace room_test
