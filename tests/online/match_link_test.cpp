@@ -86,13 +86,17 @@ TEST_F(MatchLinkTest, AGuestStartingTwoSecondsAfterTheHostStoredTheClockHasTwoSe
     ASSERT_TRUE(run([&] { return roomClient().room()->customProperties.count("gameTimer") == 1; }));
     MatchState& s = startMatch();
     EXPECT_FALSE(s.isServer);
-    EXPECT_NEAR(s.gameTimer, 18.0f, 0.25f);
+    // Two seconds less, and whatever the scene load itself took on the service's clock.
+    const double sinceStored = host_->client.networkTime() - stored;
+    EXPECT_GE(sinceStored, 2.0);
+    EXPECT_NEAR(s.gameTimer, 20.0 - sinceStored, 0.1);
+    EXPECT_LT(s.gameTimer, 18.0f);
 
     // A clock written while the guest plays restarts it from the new value.
-    ASSERT_TRUE(host_->client.setRoomProperties(
-        {{"storeTime", RoomValue(host_->client.networkTime() - 5.0)}, {"gameTimer", RoomValue(20.0f)}}));
+    const double restored = host_->client.networkTime() - 5.0;
+    ASSERT_TRUE(host_->client.setRoomProperties({{"storeTime", RoomValue(restored)}, {"gameTimer", RoomValue(20.0f)}}));
     ASSERT_TRUE(run([&] { return s.gameTimer < 15.5f; }));
-    EXPECT_NEAR(s.gameTimer, 15.0f, 0.25f);
+    EXPECT_NEAR(s.gameTimer, 20.0 - (host_->client.networkTime() - restored), 0.1);
 }
 
 TEST_F(MatchLinkTest, TheHostsMessagesReachTheMatchAndMalformedOnesAreDroppedAlone) {
