@@ -293,6 +293,7 @@ await scene MatchMaking-sc 20
 await state matchmaking /paired true 40
 expect state matchmaking /fake false
 expect state matchmaking /opponentTeam 12
+wait 2
 tap OnlineCancelButton
 await scene Config-sc 10
 )", team(5, "Ana", "FR"), quick);
@@ -305,6 +306,7 @@ await scene MatchMaking-sc 20
 await state matchmaking /fake true 10
 )", team(7, "Cem", "TR"), quick);
     EXPECT_EQ(stranger.wait(40), 0) << stranger.output();
+    // The host holds the pairing for two of its three seconds, so the guest sees it too.
     Child& guest = play("guest", "scene Login-sc\ntap friendCode\ntype " + *code + R"(
 tap btnJoinCode
 await scene MatchMaking-sc 20
