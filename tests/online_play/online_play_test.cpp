@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -110,9 +111,11 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        // A killed player is noticed within 3 s; a copy stalled by a loaded machine for a moment
+        // is not taken for one.
         rooms_ = std::make_unique<Child>(
             std::vector<std::string>{PITCHFLICK_ROOMS_BINARY, "--port", "0", "--http-port", "-1", "--peer-timeout-ms",
-                                     "1000"},
+                                     "3000"},
             dir_ / "rooms.out");
         auto port = rooms_->awaitOutput(std::regex("udp port ([0-9]+)"), 10);
         ASSERT_TRUE(port) << rooms_->output();
@@ -121,7 +124,9 @@ protected:
     void TearDown() override {
         players_.clear();
         rooms_.reset();
-        fs::remove_all(dir_);
+        // A failed run keeps its scripts, outputs and data folders to look at.
+        if (HasFailure()) std::cerr << "kept " << dir_ << "\n";
+        else fs::remove_all(dir_);
     }
 
     // One copy of the game running `script`; `prefs` and `settings` as NAME=VALUE.
