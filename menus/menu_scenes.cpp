@@ -405,6 +405,8 @@ void buildMenuScene() {
                                    Color(0.05f, 0.07f, 0.12f, 0.96f), false, 40);
     lk::fit(lk::localized(notice.transform(), "Text", "COMING_SOON_NOTICE", {0, 0, 0}, 0.55f, lk::kGold, true, 45),
             19.0f);
+    // Hidden from the first frame: the scene is drawn once before its controller starts.
+    notice.SetActive(false);
     menu.comingSoonNotice = &notice;
 
     auto& selector = root.AddComponent<LanguageSelector>();
