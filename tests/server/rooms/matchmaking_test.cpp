@@ -19,7 +19,12 @@ TEST_F(MatchmakingTest, RandomJoinPairsTwoAndAThirdGetsARoomOfItsOwn) {
     auto b = connected("Bruno");
     b->client.setPlayerProperties({{"Flag", 12}, {"PlayerName", "Bruno"}});
     ASSERT_TRUE(b->client.joinRandomRoom());
-    ASSERT_TRUE(pumpUntil({&a->client, &b->client}, [&] { return b->client.inRoom() && a->heard.heard("entered Bruno"); }));
+    // Properties set before joining may reach the host in a notice of their own, after the entry.
+    ASSERT_TRUE(pumpUntil({&a->client, &b->client}, [&] {
+        return b->client.inRoom() && a->heard.heard("entered Bruno") && a->client.otherPlayer() &&
+               a->client.otherPlayer()->customProperties.count("Flag") && b->client.masterClient() &&
+               b->client.masterClient()->customProperties.count("Flag");
+    }));
     EXPECT_EQ(b->client.room()->name, a->client.room()->name);
     EXPECT_FALSE(b->client.isMasterClient());
     ASSERT_NE(b->client.masterClient(), nullptr);
