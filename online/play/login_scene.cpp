@@ -10,6 +10,7 @@
 #include "menus/menu_look.h"
 #include "online/play/lobby_settings.h"
 #include "online/play/online_look.h"
+#include "online/play/online_session.h"
 #include "online/room_service.h"
 #include "platform/automation/state_registry.h"
 #include "platform/core/game_object.h"
@@ -36,9 +37,14 @@ void LoginManager::OnDestroy() {
 void LoginManager::Start() {
     if (nameField) nameField->setTextWithoutNotify(lobbyPlayerName());
     if (roomServiceRunning()) {
-        roomClient().addListener(this);
+        // Back from a match: nothing of the last room may stay (the leave after the whistle,
+        // the stand-in's room).
+        OnlineSession::get().finishPendingLeave();
+        RoomClient& c = roomClient();
+        if (c.inRoom()) c.leaveRoom();
+        c.addListener(this);
         listening_ = true;
-        roomClient().setNickName(nameField ? nameField->text() : lobbyPlayerName());
+        c.setNickName(nameField ? nameField->text() : lobbyPlayerName());
     }
     if (loginBtn) loginBtn->onClick.AddListener([this] { choose(Choice::Random); });
     if (friendBtn) friendBtn->onClick.AddListener([this] { choose(Choice::Friend); });
@@ -75,7 +81,13 @@ void LoginManager::connect() {
     error_.clear();
     setPlayerProperties();
     RoomClient& c = roomClient();
-    if (c.isConnected()) {
+    // Still leaving a room or the service: try again once that is done.
+    if (c.state() == RoomClientState::Leaving || c.state() == RoomClientState::Disconnecting) {
+        StartRoutine(connectAfter(0.2f));
+        return;
+    }
+    if (c.state() == RoomClientState::Connecting) return;  // the answer is on its way
+    if (c.state() == RoomClientState::ConnectedToMaster) {
         onConnectedToMaster();
         return;
     }

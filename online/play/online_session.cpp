@@ -151,6 +151,10 @@ void OnlineSession::disconnectAfterMatch() {
     if (leaveAt_ < 0) leaveAt_ = steadySeconds() + kLeaveAfterMatch;
 }
 
+void OnlineSession::finishPendingLeave() {
+    if (leaveAt_ >= 0) disconnect();
+}
+
 int OnlineSession::roundTripTime() const {
     RoomClient* c = client();
     return c ? c->roundTripTime() : 0;

@@ -46,6 +46,8 @@ public:
     void raiseEvent(uint8_t code, const nlohmann::json& payload) override;
     void disconnect() override;
     void disconnectAfterMatch() override;
+    // The lobby opens: a leave still due after the last match happens now.
+    void finishPendingLeave();
     int roundTripTime() const override;
     double networkTime() const override;
 

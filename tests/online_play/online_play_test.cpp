@@ -176,6 +176,8 @@ protected:
     std::vector<std::unique_ptr<Child>> players_;
 };
 
+// Pairs, plays, then goes straight back to the lobby (while the last room is still being left)
+// and into matchmaking again.
 const char* kPairAndPlay = R"(scene Login-sc
 tap btnLogin
 await scene MatchMaking-sc 20
@@ -185,6 +187,9 @@ await scene Game-v3-sc 20
 autoplay on
 await state match /gameIsFinished true 60
 print state online
+scene Login-sc
+tap btnLogin
+await scene MatchMaking-sc 20
 )";
 
 std::string withOpponent(int teamId) {
