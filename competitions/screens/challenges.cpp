@@ -188,8 +188,9 @@ private:
 
 void buildChallengesButton() {
     namespace mlk = menus::look;
-    // Challenges are played against this machine's CPU: not offered on the online setup.
-    if (PlayerPrefs::GetInt("IsOnline", 0) == 1) return;
+    // Challenges are played against this machine's CPU on the full pitch: not offered on the
+    // online setup, nor on the shoot-out's, whose flag would follow them into the match.
+    if (PlayerPrefs::GetInt("IsOnline", 0) == 1 || PlayerPrefs::GetInt("IsPenalty", 0) == 1) return;
     const bool rtl = lk::rtl();
     GameObject& plate = mlk::plate("Btn-Challenges", nullptr, {rtl ? -14.2f : 14.2f, -8.4f, 0}, {5.4f, 1.6f},
                                    Color::FromBytes(222, 120, 30), true, 0);
