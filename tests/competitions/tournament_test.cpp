@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "competitions/screens/tournament_ladder.h"
+#include "competitions/screens/tournament_manager.h"
 #include "platform/prefs/player_prefs.h"
+#include "screens_fixture.h"
 #include "tests/common/engine_test.h"
 
 using namespace pf;
@@ -133,6 +135,45 @@ TEST_F(TournamentLadderTest, ALostMatchEndsTheLadderWithExit) {
     const auto next = ladder::continueFrom(1, [](int) { ADD_FAILURE() << "paid after a loss"; }, "Match", "Menu");
     EXPECT_EQ(next.scene, "Menu");
     EXPECT_FALSE(PlayerPrefs::HasKey("TournamentTeams0"));
+}
+
+}  // namespace
+
+namespace {
+
+class TournamentScreenTest : public ScreenTest {
+protected:
+    void TearDown() override {
+        TournamentManager::shortcutsAllowed = false;
+        ScreenTest::TearDown();
+    }
+};
+
+// W and L would hand anyone the prize for a few key presses: only developers and scripts get them.
+TEST_F(TournamentScreenTest, TheWinAndLossKeysWorkOnlyWhenAllowed) {
+    shipped();
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        TournamentManager::shortcutsAllowed = allowed;
+        pf::PlayerPrefs::DeleteKey("TorunamentLevel");
+        ASSERT_EQ(run("scene Tournament-sc\nkey w\nwait 0.3\n"), "");
+        EXPECT_EQ(pf::PlayerPrefs::GetInt("TorunamentLevel", 0), allowed ? 1 : 0);
+        EXPECT_EQ(pf::PlayerPrefs::HasKey("TorunamentMatchResult"), allowed);
+    }
+}
+
+// The exit button ends the ladder; the back key only leaves it.
+TEST_F(TournamentScreenTest, ExitClearsTheLadderWhileTheBackKeyKeepsIt) {
+    shipped();
+    TournamentManager::shortcutsAllowed = true;
+    ASSERT_EQ(run("scene Tournament-sc\nkey w\nwait 0.3\nexpect state tournament /level 1\nkey escape\nwait 0.3\n"
+                  "expect scene Menu-sc\n"),
+              "");
+    EXPECT_EQ(pf::PlayerPrefs::GetInt("TorunamentLevel", -1), 1);
+    ASSERT_EQ(run("scene Tournament-sc\nexpect state tournament /resultsA/0 1\ntap BtnExit\nwait 0.8\nexpect scene Menu-sc\n"),
+              "");
+    EXPECT_FALSE(pf::PlayerPrefs::HasKey("TorunamentLevel"));
+    EXPECT_FALSE(pf::PlayerPrefs::HasKey("TournamentTeams0"));
 }
 
 }  // namespace
