@@ -128,8 +128,16 @@ void PenaltyController::showLights() {
 void PenaltyController::showTurn() {
     const MatchState& s = match_->state;
     if (roundText) {
-        roundText->text = seriesOver() ? tr("SERIES_OVER", "SHOOT-OUT OVER")
-                                       : fmt::format(fmt::runtime(tr("KICK_OF", "KICK {0} OF {1}")), penaltyRound, kKicks);
+        if (seriesOver()) {
+            roundText->text = tr("SERIES_OVER", "SHOOT-OUT OVER");
+        } else {
+            try {
+                roundText->text = fmt::format(fmt::runtime(tr("KICK_OF", "KICK {0} OF {1}")), penaltyRound, kKicks);
+            } catch (const fmt::format_error&) {
+                // A translation with a broken pattern still numbers the kick.
+                roundText->text = fmt::format("{} / {}", penaltyRound, kKicks);
+            }
+        }
     }
     if (turnText) {
         const bool humanA = s.gameMode == GameMode::AgainstCpu;
