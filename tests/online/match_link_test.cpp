@@ -21,11 +21,31 @@
 namespace room_test {
 namespace {
 
+// The host's side: a client that waits as long as the service does.
+struct Host {
+    RoomClient client;
+    Recorder heard;
+    explicit Host(uint16_t port) : client(settings(port)) {
+        client.addListener(&heard);
+        client.setNickName("Ana");
+    }
+    ~Host() { client.removeListener(&heard); }
+    static RoomClientSettings settings(uint16_t port) {
+        RoomClientSettings s = TestClient::settingsFor(port);
+        s.peerTimeoutMs = 15000;
+        return s;
+    }
+};
+
 class MatchLinkTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        server_ = std::make_unique<rooms::RoomServer>(testOptions(), quietLog());
+        // Nobody is serviced while the match scene loads, which takes seconds in a sanitizer
+        // build: the timeouts must outlast it.
+        rooms::RoomServerOptions options = testOptions();
+        options.peerTimeoutMs = 15000;
+        server_ = std::make_unique<rooms::RoomServer>(options, quietLog());
         server_->start();
         RoomServiceAddress address;
         address.port = server_->udpPort();
@@ -35,7 +55,7 @@ protected:
         installOnlinePlay(services_);
         registerGameScene(services_);
 
-        host_ = std::make_unique<TestClient>(server_->udpPort(), "Ana");
+        host_ = std::make_unique<Host>(server_->udpPort());
         ASSERT_TRUE(host_->client.connect("1"));
         ASSERT_TRUE(pumpUntil({&host_->client}, [&] { return host_->client.isConnected(); }));
         ASSERT_TRUE(host_->client.createRoom({}));
@@ -73,9 +93,13 @@ protected:
         return MatchContext::find()->state;
     }
     uint64_t dropped() { return OnlineSession::get().counts().dropped; }
+    // Each client knows the service's clock to within half its round trip; a frame besides.
+    double clockTolerance() {
+        return 0.1 + (host_->client.roundTripTime() + roomClient().roundTripTime()) / 2000.0;
+    }
 
     std::unique_ptr<rooms::RoomServer> server_;
-    std::unique_ptr<TestClient> host_;
+    std::unique_ptr<Host> host_;
     MatchServices services_;
 };
 
@@ -89,14 +113,18 @@ TEST_F(MatchLinkTest, AGuestStartingTwoSecondsAfterTheHostStoredTheClockHasTwoSe
     // Two seconds less, and whatever the scene load itself took on the service's clock.
     const double sinceStored = host_->client.networkTime() - stored;
     EXPECT_GE(sinceStored, 2.0);
-    EXPECT_NEAR(s.gameTimer, 20.0 - sinceStored, 0.1);
+    EXPECT_NEAR(s.gameTimer, 20.0 - sinceStored, clockTolerance());
     EXPECT_LT(s.gameTimer, 18.0f);
 
     // A clock written while the guest plays restarts it from the new value.
     const double restored = host_->client.networkTime() - 5.0;
     ASSERT_TRUE(host_->client.setRoomProperties({{"storeTime", RoomValue(restored)}, {"gameTimer", RoomValue(20.0f)}}));
-    ASSERT_TRUE(run([&] { return s.gameTimer < 15.5f; }));
-    EXPECT_NEAR(s.gameTimer, 20.0 - (host_->client.networkTime() - restored), 0.1);
+    ASSERT_TRUE(run([&] {
+        const auto& props = roomClient().room()->customProperties;
+        auto it = props.find("storeTime");
+        return it != props.end() && it->second.asDouble() == restored;
+    }));
+    EXPECT_NEAR(s.gameTimer, 20.0 - (host_->client.networkTime() - restored), clockTolerance());
 }
 
 TEST_F(MatchLinkTest, TheHostsMessagesReachTheMatchAndMalformedOnesAreDroppedAlone) {
