@@ -53,6 +53,7 @@ struct CloudServer::Impl {
     Metrics metrics;
     std::thread listener;
     std::atomic<bool> stopped{false};
+    std::atomic<bool> listenerDone{false};
     bool tls = false;
 
     std::string clientAddress(const httplib::Request& req) const {
@@ -251,7 +252,13 @@ int CloudServer::start() {
     if (port_ <= 0) throw std::runtime_error("cannot listen on " + i.config.host + ":" + std::to_string(i.config.port));
     i.port = port_;
     widenBacklog(port_);
-    i.listener = std::thread([&i] { i.http->listen_after_bind(); });
+    i.listener = std::thread([&i] {
+        i.http->listen_after_bind();
+        i.listenerDone = true;
+    });
+    // The HTTP library ignores a stop that comes before its loop has begun, and a server stopped
+    // that early would then never stop; so the loop has begun when this returns.
+    while (!i.http->is_running() && !i.listenerDone) std::this_thread::sleep_for(std::chrono::microseconds(200));
     log::info("serving", {{"host", i.config.host},
                           {"port", port_},
                           {"tls", i.tls},
@@ -263,8 +270,14 @@ int CloudServer::start() {
 void CloudServer::stop() {
     auto& i = *impl_;
     if (i.stopped.exchange(true)) return;
-    if (i.http) i.http->stop();
-    if (i.listener.joinable()) i.listener.join();
+    if (i.listener.joinable()) {
+        // Asked again until the loop has ended, in case it had not yet begun when first asked.
+        while (!i.listenerDone) {
+            i.http->stop();
+            if (!i.listenerDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        i.listener.join();
+    }
     if (i.mail) i.mail->drain();
     log::info("stopped", {{"port", port_}});
 }

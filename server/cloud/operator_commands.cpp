@@ -40,6 +40,8 @@ int seedBoard(Storage& storage, int players, int minValue, int maxValue, std::in
             batch.clear();
         }
     }
+    // A freshly filled table has no statistics yet, and the planner then picks poor plans.
+    storage.refreshStatistics();
     return players;
 }
 

@@ -1,7 +1,9 @@
 // The storage over SQL: one text per statement for both dialects, a pool of connections, each
 // with every statement prepared once when it opens.
 #include <condition_variable>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -44,12 +46,23 @@ const Statement kStatements[] = {
     {"score_of_day",
      "SELECT s.win, s.lost, s.draw, s.played, s.total_score FROM daily_scores s JOIN users u ON u.id = s.user_id "
      "WHERE s.day = $1 AND s.user_id = $2 AND u.is_banned = 0"},
-    // Two range counts over the ranking index, less the banned players ahead.
+    // The players ahead: those on a higher score and those of the same score and a smaller id
+    // first character (both from the count tables), those of the same score and first character
+    // with a smaller id (a range of the ranking index no longer than that tie group), less the
+    // banned players ahead.
     {"count_ahead",
-     "SELECT (SELECT COUNT(*) FROM daily_scores WHERE day = $1 AND total_score > $2) + "
-     "(SELECT COUNT(*) FROM daily_scores WHERE day = $1 AND total_score = $2 AND user_id < $3) - "
+     "SELECT COALESCE((SELECT SUM(players) FROM daily_score_counts WHERE day = $1 AND total_score > $2), 0) + "
+     "COALESCE((SELECT SUM(players) FROM daily_lead_counts WHERE day = $1 AND total_score = $2 AND lead < $4), 0) + "
+     "(SELECT COUNT(*) FROM daily_scores WHERE day = $1 AND total_score = $2 AND user_id >= $4 AND user_id < $3) - "
      "(SELECT COUNT(*) FROM daily_scores o WHERE o.day = $1 AND o.user_id IN (SELECT id FROM users WHERE is_banned = 1) "
      "AND (o.total_score > $2 OR (o.total_score = $2 AND o.user_id < $3)))"},
+    {"bump_score_count",
+     "INSERT INTO daily_score_counts (day, total_score, players) VALUES ($1, $2, $3) "
+     "ON CONFLICT (day, total_score) DO UPDATE SET players = daily_score_counts.players + excluded.players"},
+    {"bump_lead_count",
+     "INSERT INTO daily_lead_counts (day, total_score, lead, players) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (day, total_score, lead) DO UPDATE SET players = daily_lead_counts.players + excluded.players"},
+    {"total_of_day", "SELECT total_score FROM daily_scores WHERE day = $1 AND user_id = $2"},
     {"scores_of_user",
      "SELECT day, win, lost, draw, played, total_score FROM daily_scores WHERE user_id = $1 ORDER BY day"},
     {"add_feedback",
@@ -250,6 +263,44 @@ DayScore scoreFrom(const SqlRow& r, std::size_t at) {
     return {r.integer(at), r.integer(at + 1), r.integer(at + 2), r.integer(at + 3), r.integer(at + 4)};
 }
 
+// The first character of an id (UTF-8), as the database's substr(id, 1, 1) gives it.
+std::string leadOf(const std::string& id) {
+    if (id.empty()) return id;
+    const auto b = static_cast<unsigned char>(id[0]);
+    std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return id.substr(0, std::min(n, id.size()));
+}
+
+// Changes to the count tables, gathered and applied in key order: every writer then takes the
+// count rows in the same order, so two transactions never wait on each other in a circle. A
+// writer takes its score rows first and the count rows last, for the same reason.
+class BoardCountChanges {
+public:
+    void move(const std::string& day, const std::string& userId, std::optional<std::int64_t> from, std::int64_t to) {
+        if (from == to) return;
+        const auto lead = leadOf(userId);
+        if (from) add(day, *from, lead, -1);
+        add(day, to, lead, +1);
+    }
+
+    void apply(SqlConnection& c) const {
+        for (const auto& [key, leads] : changes_) {
+            const auto& [day, total] = key;
+            std::int64_t sum = 0;
+            for (const auto& [lead, n] : leads) sum += n;
+            if (sum != 0) c.run("bump_score_count", {day, total, sum});
+            for (const auto& [lead, n] : leads)
+                if (n != 0) c.run("bump_lead_count", {day, total, lead, n});
+        }
+    }
+
+private:
+    void add(const std::string& day, std::int64_t total, const std::string& lead, std::int64_t n) {
+        changes_[{day, total}][lead] += n;
+    }
+    std::map<std::pair<std::string, std::int64_t>, std::map<std::string, std::int64_t>> changes_;
+};
+
 class SqlStorage final : public Storage {
 public:
     SqlStorage(Factory factory, int maxConnections) : pool_(factory, maxConnections) {}
@@ -304,11 +355,20 @@ public:
 
     DayScore addMatch(const std::string& userId, const std::string& day, const MatchDelta& m) override {
         const std::int64_t win = m.win, lost = m.lost, draw = m.draw;
+        const std::int64_t points = 3 * win + draw;
         DayScore score;
-        write([&](SqlConnection& c) {
-            auto rows = c.run("add_match", {day, userId, win, lost, draw, 3 * win + draw, m.playerGoals, m.opponentGoals});
-            score = scoreFrom(rows.at(0), 0);
-        });
+        // The score and the board's counts change in one transaction.
+        write(
+            [&](SqlConnection& c) {
+                auto rows = c.run("add_match", {day, userId, win, lost, draw, points, m.playerGoals, m.opponentGoals});
+                score = scoreFrom(rows.at(0), 0);
+                BoardCountChanges counts;
+                // A first match of the day made the row; otherwise the row held the points before this one.
+                counts.move(day, userId, score.played == 1 ? std::nullopt : std::optional(score.totalScore - points),
+                            score.totalScore);
+                counts.apply(c);
+            },
+            true);
         return score;
     }
 
@@ -326,7 +386,7 @@ public:
         if (rows.empty()) return std::nullopt;
         RankEntry e;
         e.score = scoreFrom(rows[0], 0);
-        auto ahead = c->run("count_ahead", {day, e.score.totalScore, userId});
+        auto ahead = c->run("count_ahead", {day, e.score.totalScore, userId, leadOf(userId)});
         e.rank = ahead.at(0).integer(0) + 1;
         return e;
     }
@@ -399,14 +459,24 @@ public:
     void seedUsers(const std::vector<SeededUser>& users) override {
         write(
             [&](SqlConnection& c) {
+                BoardCountChanges counts;
                 for (const auto& [u, tokenHash, days] : users) {
                     c.run("seed_user", {u.id, tokenHash, u.name, u.country, u.created});
-                    for (const auto& d : days)
+                    for (const auto& d : days) {
+                        std::optional<std::int64_t> before;
+                        if (auto rows = c.run("total_of_day", {d.day, u.id}); !rows.empty()) before = rows[0].integer(0);
                         c.run("seed_score", {d.day, u.id, d.score.win, d.score.lost, d.score.draw, d.score.played,
                                              d.score.totalScore});
+                        counts.move(d.day, u.id, before, d.score.totalScore);
+                    }
                 }
+                counts.apply(c);
             },
             true);
+    }
+
+    void refreshStatistics() override {
+        write([](SqlConnection& c) { c.execScript("ANALYZE"); });
     }
 
     bool ping() override {

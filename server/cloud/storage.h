@@ -105,6 +105,8 @@ public:
     void seedUser(const UserRecord& user, const std::string& tokenHash, const std::vector<SeededDay>& days) {
         seedUsers({{user, tokenHash, days}});
     }
+    // Lets the query planner see the tables as they now are (after a bulk load).
+    virtual void refreshStatistics() = 0;
     virtual bool ping() = 0;
 };
 

@@ -6,7 +6,10 @@
 //   cloud_load --server PATH [--database postgresql://…] [--players 100000] [--connections 64]
 //              [--seconds 3] [--server-cores 0-1] [--client-cores 2-13]
 //
-// Loopback only; every phase stops after its time or its request cap.
+// Loopback only; every phase stops after its time or its request cap. The seeding refreshes the
+// planner's statistics, so a fresh PostgreSQL database is measured with sensible plans. Each run
+// works in $TMPDIR/pitchflick-cloud-load-PID and removes it at the end; folders left by killed runs
+// are removed at the start of the next one.
 #include <httplib.h>
 #include <sched.h>
 #include <signal.h>
@@ -191,6 +194,26 @@ void report(const char* name, const PhaseResult& r) {
     std::fflush(stdout);
 }
 
+// Folders of earlier runs that were killed before they could tidy up: their run's process is
+// gone, or the number now belongs to some other program.
+void removeAbandonedFolders(const std::filesystem::path& temp) {
+    const std::string prefix = "pitchflick-cloud-load-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
+        const auto name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const auto digits = name.substr(prefix.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t owner = static_cast<pid_t>(std::stol(digits));
+        std::ifstream comm("/proc/" + digits + "/comm");
+        std::string command;
+        std::getline(comm, command);
+        if (owner == getpid() || (comm && command == "cloud_load")) continue;
+        std::filesystem::remove_all(entry.path(), ec);
+        if (ec) std::fprintf(stderr, "cannot remove %s: %s\n", entry.path().c_str(), ec.message().c_str());
+    }
+}
+
 std::string today() {
     auto now = std::chrono::system_clock::now();
     auto d = std::chrono::floor<std::chrono::days>(now);
@@ -228,8 +251,13 @@ int main(int argc, char** argv) {
         int last = coreList(o.serverCores).back();
         o.clientCores = std::to_string(std::min(last + 1, n - 1)) + "-" + std::to_string(n - 1);
     }
+    removeAbandonedFolders(std::filesystem::temp_directory_path());
     auto dir = std::filesystem::temp_directory_path() / ("pitchflick-cloud-load-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() { std::filesystem::remove_all(dir); }
+    } cleanup{dir};
     std::vector<std::string> storage = {"--data-dir", dir.string()};
     if (!o.database.empty()) storage.insert(storage.end(), {"--database", o.database});
 
@@ -249,10 +277,6 @@ int main(int argc, char** argv) {
                                       "--threads", std::to_string(o.connections + 8), "--db-connections",
                                       std::to_string(std::min(o.connections, 32)), "--keep-alive", "30"};
     serve.insert(serve.end(), storage.begin(), storage.end());
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() { std::filesystem::remove_all(dir); }
-    } cleanup{dir};
     Child server(serve, o.serverCores);
     auto line = server.line();
     int port = std::atoi(line.c_str() + line.rfind(' ') + 1);

@@ -1,6 +1,8 @@
 // "saveMatch" day maps and the "getLeaderboardByDate" board.
 #include <algorithm>
+#include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "server/cloud/clock.h"
@@ -199,4 +201,92 @@ TEST_P(DailyScores, BadCallsAreRefusedWithAReason) {
         EXPECT_FALSE(r.body["error"]["message"].get<std::string>().empty());
     }
     EXPECT_EQ(caller().get("/v1/users/me", a.token).status, 404);
+}
+
+TEST_P(DailyScores, RanksStayExactThroughTiesAbsencesAndRisingScores) {
+    start();
+    const std::string day = utcDay(pitchflick::cloud::systemNowMs());
+    auto storage = pitchflick::cloud::openStorage({config.databaseAddress(), 2, false});
+    // A crowd on three scores, their ids starting with characters on both sides of any real id, so
+    // a player's ties fall before and after it and across first characters.
+    std::map<std::string, std::int64_t> totals;
+    std::set<std::string> banned;
+    const std::string leads = "09AMZamz";
+    for (int i = 0; i < 72; ++i) {
+        pitchflick::cloud::UserRecord u;
+        u.id = leads.substr(i % leads.size(), 1) + "tie" + std::to_string(100 + i);
+        u.name = "n" + u.id;
+        pitchflick::cloud::DayScore s;
+        s.win = 1 + i % 3;
+        s.played = s.win;
+        s.totalScore = 3 * s.win;
+        storage->seedUser(u, "hash-" + u.id, {{day, s}});
+        totals[u.id] = s.totalScore;
+    }
+    banned.insert("Ztie104");  // 6 points
+    ASSERT_TRUE(storage->setBanned("Ztie104", true));
+
+    auto rankOf = [&](const std::string& id) {
+        std::vector<std::pair<std::int64_t, std::string>> order;
+        for (const auto& [who, total] : totals)
+            if (!banned.count(who)) order.push_back({-total, who});
+        std::sort(order.begin(), order.end());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (order[i].second == id) return static_cast<std::int64_t>(i) + 1;
+        return std::int64_t{-1};
+    };
+    auto expectEveryRank = [&] {
+        for (const auto& [id, total] : totals) {
+            SCOPED_TRACE(id);
+            auto r = storage->rankOfDay(day, id);
+            ASSERT_EQ(r.has_value(), !banned.count(id));
+            if (!r) continue;
+            EXPECT_EQ(r->rank, rankOf(id));
+            EXPECT_EQ(r->score.totalScore, total);
+        }
+    };
+
+    auto player = caller().signIn(), idle = caller().signIn();
+    name(player, "climber");
+    name(idle, "watcher");
+    // No score on a day: the board answers without a rank, for an empty day as for a full one.
+    EXPECT_FALSE(board(idle, "2020-01-01").contains("playerRank"));
+    EXPECT_EQ(board(idle, "2020-01-01")["leaderboard"].size(), 0u);
+    EXPECT_FALSE(board(idle, day).contains("playerRank"));
+    expectEveryRank();
+
+    // The player climbs from last place through each tie group to the top of the list.
+    const struct {
+        char outcome;
+        std::int64_t total;
+    } steps[] = {{'l', 0}, {'l', 0}, {'w', 3}, {'d', 4}, {'w', 7}, {'d', 8}, {'w', 11}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.total);
+        ASSERT_EQ(caller().call("saveMatch", matchData(player.id, step.outcome), player.token).status, 200);
+        totals[player.id] = step.total;
+        const auto expected = rankOf(player.id);
+        auto r = board(player, day);
+        const auto& list = r["leaderboard"];
+        if (expected <= 50) {
+            ASSERT_GE(list.size(), static_cast<std::size_t>(expected));
+            EXPECT_EQ(list[expected - 1]["userId"], player.id);
+            EXPECT_FALSE(r.contains("playerRank"));
+        } else {
+            ASSERT_TRUE(r.contains("playerRank"));
+            EXPECT_EQ(r["playerRank"]["rank"], expected);
+            EXPECT_EQ(r["playerRank"]["totalScore"], step.total);
+        }
+        expectEveryRank();
+    }
+    EXPECT_FALSE(board(idle, day).contains("playerRank"));
+
+    // A board rewritten by the seeding tool moves players down as well as up.
+    pitchflick::cloud::UserRecord moved;
+    moved.id = "ztie107";
+    moved.name = "nztie107";
+    storage->seedUser(moved, "hash-ztie107", {{day, {0, 1, 0, 1, 0}}});
+    totals["ztie107"] = 0;
+    banned.erase("Ztie104");
+    ASSERT_TRUE(storage->setBanned("Ztie104", false));
+    expectEveryRank();
 }
