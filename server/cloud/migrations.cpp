@@ -93,26 +93,30 @@ const std::vector<Migration>& migrations() {
          nullptr},
         // How many players hold each score of a day, in all and by the first character of their
         // id, so a rank is a sum over a few count rows plus a count inside one small tie group.
+        // The totals are split over 16 slots (by the id's last character) so that players saving
+        // matches at once on the same score do not all queue on one row; only their sum counts.
         {4,
          R"(CREATE TABLE daily_score_counts (
-              day TEXT NOT NULL, total_score INTEGER NOT NULL, players INTEGER NOT NULL,
-              PRIMARY KEY (day, total_score));
+              day TEXT NOT NULL, total_score INTEGER NOT NULL, slot INTEGER NOT NULL, players INTEGER NOT NULL,
+              PRIMARY KEY (day, total_score, slot));
             CREATE TABLE daily_lead_counts (
               day TEXT NOT NULL, total_score INTEGER NOT NULL, lead TEXT NOT NULL, players INTEGER NOT NULL,
               PRIMARY KEY (day, total_score, lead));
-            INSERT INTO daily_score_counts (day, total_score, players)
-              SELECT day, total_score, COUNT(*) FROM daily_scores GROUP BY day, total_score;
+            INSERT INTO daily_score_counts (day, total_score, slot, players)
+              SELECT day, total_score, unicode(substr(user_id, -1)) % 16, COUNT(*) FROM daily_scores
+              GROUP BY day, total_score, unicode(substr(user_id, -1)) % 16;
             INSERT INTO daily_lead_counts (day, total_score, lead, players)
               SELECT day, total_score, substr(user_id, 1, 1), COUNT(*) FROM daily_scores
               GROUP BY day, total_score, substr(user_id, 1, 1);)",
          R"(CREATE TABLE daily_score_counts (
-              day TEXT COLLATE "C" NOT NULL, total_score INTEGER NOT NULL, players INTEGER NOT NULL,
-              PRIMARY KEY (day, total_score));
+              day TEXT COLLATE "C" NOT NULL, total_score INTEGER NOT NULL, slot INTEGER NOT NULL,
+              players INTEGER NOT NULL, PRIMARY KEY (day, total_score, slot));
             CREATE TABLE daily_lead_counts (
               day TEXT COLLATE "C" NOT NULL, total_score INTEGER NOT NULL, lead TEXT COLLATE "C" NOT NULL,
               players INTEGER NOT NULL, PRIMARY KEY (day, total_score, lead));
-            INSERT INTO daily_score_counts (day, total_score, players)
-              SELECT day, total_score, COUNT(*) FROM daily_scores GROUP BY day, total_score;
+            INSERT INTO daily_score_counts (day, total_score, slot, players)
+              SELECT day, total_score, ascii(right(user_id, 1)) % 16, COUNT(*) FROM daily_scores
+              GROUP BY day, total_score, ascii(right(user_id, 1)) % 16;
             INSERT INTO daily_lead_counts (day, total_score, lead, players)
               SELECT day, total_score, substr(user_id, 1, 1), COUNT(*) FROM daily_scores
               GROUP BY day, total_score, substr(user_id, 1, 1);)"},

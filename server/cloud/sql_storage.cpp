@@ -57,8 +57,8 @@ const Statement kStatements[] = {
      "(SELECT COUNT(*) FROM daily_scores o WHERE o.day = $1 AND o.user_id IN (SELECT id FROM users WHERE is_banned = 1) "
      "AND (o.total_score > $2 OR (o.total_score = $2 AND o.user_id < $3)))"},
     {"bump_score_count",
-     "INSERT INTO daily_score_counts (day, total_score, players) VALUES ($1, $2, $3) "
-     "ON CONFLICT (day, total_score) DO UPDATE SET players = daily_score_counts.players + excluded.players"},
+     "INSERT INTO daily_score_counts (day, total_score, slot, players) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (day, total_score, slot) DO UPDATE SET players = daily_score_counts.players + excluded.players"},
     {"bump_lead_count",
      "INSERT INTO daily_lead_counts (day, total_score, lead, players) VALUES ($1, $2, $3, $4) "
      "ON CONFLICT (day, total_score, lead) DO UPDATE SET players = daily_lead_counts.players + excluded.players"},
@@ -279,26 +279,32 @@ public:
     void move(const std::string& day, const std::string& userId, std::optional<std::int64_t> from, std::int64_t to) {
         if (from == to) return;
         const auto lead = leadOf(userId);
-        if (from) add(day, *from, lead, -1);
-        add(day, to, lead, +1);
+        const std::int64_t slot = userId.empty() ? 0 : static_cast<unsigned char>(userId.back()) % 16;
+        if (from) add(day, *from, slot, lead, -1);
+        add(day, to, slot, lead, +1);
     }
 
     void apply(SqlConnection& c) const {
-        for (const auto& [key, leads] : changes_) {
+        for (const auto& [key, change] : changes_) {
             const auto& [day, total] = key;
-            std::int64_t sum = 0;
-            for (const auto& [lead, n] : leads) sum += n;
-            if (sum != 0) c.run("bump_score_count", {day, total, sum});
-            for (const auto& [lead, n] : leads)
+            for (const auto& [slot, n] : change.slots)
+                if (n != 0) c.run("bump_score_count", {day, total, slot, n});
+            for (const auto& [lead, n] : change.leads)
                 if (n != 0) c.run("bump_lead_count", {day, total, lead, n});
         }
     }
 
 private:
-    void add(const std::string& day, std::int64_t total, const std::string& lead, std::int64_t n) {
-        changes_[{day, total}][lead] += n;
+    struct Change {
+        std::map<std::int64_t, std::int64_t> slots;
+        std::map<std::string, std::int64_t> leads;
+    };
+    void add(const std::string& day, std::int64_t total, std::int64_t slot, const std::string& lead, std::int64_t n) {
+        auto& change = changes_[{day, total}];
+        change.slots[slot] += n;
+        change.leads[lead] += n;
     }
-    std::map<std::pair<std::string, std::int64_t>, std::map<std::string, std::int64_t>> changes_;
+    std::map<std::pair<std::string, std::int64_t>, Change> changes_;
 };
 
 class SqlStorage final : public Storage {
