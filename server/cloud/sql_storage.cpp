@@ -30,6 +30,11 @@ const Statement kStatements[] = {
      "(SELECT 1 FROM users o WHERE o.has_document = 1 AND o.name = $2 AND o.id <> $1) RETURNING id"},
     {"name_taken", "SELECT 1 FROM users WHERE has_document = 1 AND name = $1 LIMIT 1"},
     {"set_banned", "UPDATE users SET is_banned = $2 WHERE id = $1 RETURNING id"},
+    // Returns a row only when this made the day's row, so a save knows whether its player was on
+    // the board before; on a row made at the same moment by another save it waits and returns none.
+    {"open_day",
+     "INSERT INTO daily_scores (day, user_id, win, lost, draw, played, total_score, goals_for, goals_against) "
+     "VALUES ($1, $2, 0, 0, 0, 0, 0, 0, 0) ON CONFLICT (day, user_id) DO NOTHING RETURNING 1"},
     {"add_match",
      "INSERT INTO daily_scores (day, user_id, win, lost, draw, played, total_score, goals_for, goals_against) "
      "VALUES ($1, $2, $3, $4, $5, 1, $6, $7, $8) ON CONFLICT (day, user_id) DO UPDATE SET "
@@ -366,12 +371,11 @@ public:
         // The score and the board's counts change in one transaction.
         write(
             [&](SqlConnection& c) {
+                const bool first = !c.run("open_day", {day, userId}).empty();
                 auto rows = c.run("add_match", {day, userId, win, lost, draw, points, m.playerGoals, m.opponentGoals});
                 score = scoreFrom(rows.at(0), 0);
                 BoardCountChanges counts;
-                // A first match of the day made the row; otherwise the row held the points before this one.
-                counts.move(day, userId, score.played == 1 ? std::nullopt : std::optional(score.totalScore - points),
-                            score.totalScore);
+                counts.move(day, userId, first ? std::nullopt : std::optional(score.totalScore - points), score.totalScore);
                 counts.apply(c);
             },
             true);
