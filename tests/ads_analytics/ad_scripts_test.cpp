@@ -1,40 +1,19 @@
 // Adverts end to end: the game itself runs the scripts against a fresh data folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/common/game_run.h"
 
 namespace {
 
 const std::string kScripts = std::string(PITCHFLICK_SOURCE_ASSETS) + "/../tests/ads_analytics/scripts/";
 
-class AdScripts : public ::testing::Test {
+class AdScripts : public gamerun::GameScriptTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pf-ad-scripts-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     int play(const std::string& script, const std::string& flags) {
-        const std::string cmd = "cd " + dir_.string() + " && " + PITCHFLICK_BINARY + " --headless --seed 3 --data-dir " +
-                                (dir_ / "data").string() + " --pref language2=en " + flags + " --script " + kScripts +
-                                script + " > " + (dir_ / "out.log").string() + " 2>&1";
-        const int status = std::system(cmd.c_str());
-        std::ifstream in(dir_ / "out.log");
-        const std::string log(std::istreambuf_iterator<char>(in), {});
-        if (WEXITSTATUS(status) != 0) ADD_FAILURE() << script << ":\n" << log;
-        return WEXITSTATUS(status);
+        return GameScriptTest::play(kScripts + script, "--seed 3 --pref language2=en " + flags);
     }
-    std::filesystem::path dir_;
 };
 
 TEST_F(AdScripts, DeclinedAtTheFormNoAdvertIsEverLoadedOrShownAndTheGameGoesOn) {
@@ -60,12 +39,10 @@ TEST_F(AdScripts, TheStoresAdvertPaysSevenCoinsOnlyWhenWatchedToTheEnd) {
 
 // Without --ads and nothing stored, a headless run is never stopped by the form or an advert.
 TEST_F(AdScripts, AHeadlessRunWithoutAdsNeitherAsksNorShows) {
-    std::ofstream(dir_ / "plain.txt") << "wait 1.5\nscene Config-sc\nscene Menu-sc\nscene Config-sc\n"
-                                         "expect state ads /consent unset\nexpect state ads /initialised false\n"
-                                         "expect state ads /interstitialShows 0\nexpect absent adsConsent\n";
-    const std::string cmd = std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + (dir_ / "data").string() +
-                            " --script " + (dir_ / "plain.txt").string() + " > /dev/null 2>&1";
-    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+    const auto r = runLines("wait 1.5\nscene Config-sc\nscene Menu-sc\nscene Config-sc\n"
+                            "expect state ads /consent unset\nexpect state ads /initialised false\n"
+                            "expect state ads /interstitialShows 0\nexpect absent adsConsent\n");
+    EXPECT_EQ(r.code, 0) << r.output;
 }
 
 }  // namespace

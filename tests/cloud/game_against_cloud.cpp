@@ -1,24 +1,10 @@
 #include "tests/cloud/game_against_cloud.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 
 namespace cloudgame {
-
-Outcome run(const std::string& command) {
-    Outcome r;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.output.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 Sandbox::Sandbox(const std::string& label, bool withCloud)
     : root_(std::filesystem::temp_directory_path() / ("pf-cloudgame-" + label + "-" + std::to_string(::getpid()))) {
@@ -38,8 +24,7 @@ Sandbox::~Sandbox() {
 std::string Sandbox::gameCommand(const std::string& player, const std::string& args) const {
     auto folder = gameFolder(player);
     std::filesystem::create_directories(folder);
-    return "SDL_VIDEODRIVER=dummy " + std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + folder.string() +
-           " --cloud " + url() + " " + args;
+    return gamerun::gameCommand(folder, "--cloud " + url() + " " + args);
 }
 
 Outcome Sandbox::script(const std::string& player, const std::string& lines, const std::string& extraArgs) const {

@@ -5,15 +5,12 @@
 #include <string>
 
 #include "server/cloud/embedded_cloud.h"
+#include "tests/common/game_run.h"
 
 namespace cloudgame {
 
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
-
-Outcome run(const std::string& command);
+using gamerun::Outcome;
+using gamerun::run;
 
 // One cloud service and any number of game data folders, all removed afterwards.
 class Sandbox {

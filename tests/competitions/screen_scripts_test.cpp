@@ -1,43 +1,19 @@
 // The end-to-end scripts of the competition screens, run by the game itself.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/common/game_run.h"
 
 namespace {
 
 const std::string kScripts = std::string(PITCHFLICK_SOURCE_ASSETS) + "/../tests/competitions/scripts/";
 
-class ScreenScripts : public ::testing::Test {
+class ScreenScripts : public gamerun::GameScriptTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pf-screen-scripts-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    // The script's exit code; its output goes to a log kept beside the data folder.
     int play(const std::string& script, const std::string& options = "") {
-        const std::string cmd = std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + (dir_ / "data").string() +
-                                " --pref language2=en " + options + " --script " + kScripts + script + " > " +
-                                (dir_ / (script + ".log")).string() + " 2>&1";
-        const int status = std::system(cmd.c_str());
-        if (WEXITSTATUS(status) != 0) ADD_FAILURE() << script << ":\n" << log(script);
-        return WEXITSTATUS(status);
+        return GameScriptTest::play(kScripts + script, "--pref language2=en " + options);
     }
-    std::string log(const std::string& script) const {
-        std::ifstream in(dir_ / (script + ".log"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::filesystem::path dir_;
 };
 
 }  // namespace

@@ -1,42 +1,17 @@
 // The editor's end-to-end scripts, run by the game itself against a fresh data folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/common/game_run.h"
 
 namespace {
 
 const std::string kScripts = std::string(PITCHFLICK_SOURCE_ASSETS) + "/../tests/editor/scripts/";
 
-class EditorScripts : public ::testing::Test {
+class EditorScripts : public gamerun::GameScriptTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pf-editor-scripts-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    int play(const std::string& script) {
-        const std::string cmd = std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + (dir_ / "data").string() +
-                                " --pref language2=en --script " + kScripts + script + " > " +
-                                (dir_ / (script + ".log")).string() + " 2>&1";
-        const int status = std::system(cmd.c_str());
-        if (WEXITSTATUS(status) != 0) ADD_FAILURE() << script << ":\n" << log(script);
-        return WEXITSTATUS(status);
-    }
-    std::string log(const std::string& script) const {
-        std::ifstream in(dir_ / (script + ".log"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::filesystem::path dir_;
+    int play(const std::string& script) { return GameScriptTest::play(kScripts + script, "--pref language2=en"); }
 };
 
 }  // namespace

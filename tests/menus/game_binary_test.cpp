@@ -1,49 +1,18 @@
 // The real binary: what it says about scenes and displays, and the trophy counter across matches.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/common/game_run.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
+using gamerun::Outcome;
+using gamerun::run;
 
-Outcome run(const std::string& command) {
-    Outcome r;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.output.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-class GameBinary : public ::testing::Test {
+class GameBinary : public gamerun::GameScriptTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pf-binary-menus-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string game() const { return std::string(PITCHFLICK_BINARY) + " --data-dir " + dir_.string(); }
-    Outcome script(const std::string& lines) const {
-        std::ofstream(dir_ / "script.txt") << lines;
-        return run("SDL_VIDEODRIVER=dummy " + game() + " --headless --script " + (dir_ / "script.txt").string());
-    }
-    std::filesystem::path dir_;
+    std::string game() const { return std::string(PITCHFLICK_BINARY) + " --data-dir " + dataDir().string(); }
 };
 
 TEST_F(GameBinary, UnknownSceneListsTheScenes) {
@@ -64,7 +33,7 @@ TEST_F(GameBinary, WithoutADisplayTheGameSaysSoAndPointsToHeadless) {
 // A win against the CPU counts a trophy; a draw or a loss does not; the menu shows the count.
 TEST_F(GameBinary, EveryWinAgainstTheCpuCountsATrophy) {
     const char* match = "scene Game-v3-sc\nwait 1\n";
-    Outcome r = script(std::string("pref set language2 string en\n") + match + "match goal A\nwait 3\nmatch end\nwait 2\n" +
+    Outcome r = runLines(std::string("pref set language2 string en\n") + match + "match goal A\nwait 3\nmatch end\nwait 2\n" +
                    "expect pref PlayerWins 1\n" + match + "match end\nwait 2\nexpect pref PlayerWins 1\n" + match +
                    "match goal B\nwait 3\nmatch end\nwait 2\nexpect pref PlayerWins 1\n" +
                    "scene Menu-sc\nwait 0.5\nexpect text winsText 1\n");

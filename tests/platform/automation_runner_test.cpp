@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/common/engine_test.h"
+#include "tests/common/game_run.h"
 #include "platform/automation/script_runner.h"
 #include "platform/automation/state_registry.h"
 #include "platform/camera/camera.h"
@@ -185,32 +186,23 @@ TEST_F(RunnerTest, SceneLineWaitsForAChangeTheGameAlreadyAskedFor) {
     EXPECT_NE(err_.str().find("kept being replaced by Hijack-sc"), std::string::npos) << err_.str();
 }
 
+class GameBinaryTest : public gamerun::GameScriptTest {
+protected:
+    gamerun::Outcome game(const std::string& args) const { return gamerun::run(gamerun::gameCommand(dataDir(), args)); }
+};
+
 // The real binary: a script through --script, exit codes, preferences written by --pref.
-TEST(GameBinaryTest, HeadlessScriptRunsAndReportsFailures) {
-    std::string dir = ::testing::TempDir() + "pf-binary-" + std::to_string(::getpid());
-    std::string script = dir + ".script";
-    {
-        std::ofstream(script) << "expect pref GameMode 1\nexpect pref Ratio 0.5\nexpect pref Nick Ali\n"
-                                 "pref set Later int 7\nexpect scene Init-sc\n";
-    }
-    std::string base = std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + dir;
-    int ok = std::system((base + " --pref GameMode=1 --pref Ratio=0.5 --pref Nick=Ali --script " + script +
-                          " > /dev/null 2>&1").c_str());
-    EXPECT_EQ(WEXITSTATUS(ok), 0);
-    {
-        std::ofstream(script) << "expect pref Later 7\nexpect pref Later 8\n";
-    }
-    int failed = std::system((base + " --script " + script + " > /dev/null 2>&1").c_str());
-    EXPECT_EQ(WEXITSTATUS(failed), 1);  // Later survived the restart, then 8 is wrong
-    int bad = std::system((base + " --bogus > /dev/null 2>&1").c_str());
-    EXPECT_EQ(WEXITSTATUS(bad), 2);
-    std::remove(script.c_str());
-    std::system(("rm -rf " + dir).c_str());
+TEST_F(GameBinaryTest, HeadlessScriptRunsAndReportsFailures) {
+    auto ok = runLines("expect pref GameMode 1\nexpect pref Ratio 0.5\nexpect pref Nick Ali\n"
+                       "pref set Later int 7\nexpect scene Init-sc\n",
+                       "--pref GameMode=1 --pref Ratio=0.5 --pref Nick=Ali");
+    EXPECT_EQ(ok.code, 0) << ok.output;
+    auto failed = runLines("expect pref Later 7\nexpect pref Later 8\n");
+    EXPECT_EQ(failed.code, 1) << failed.output;  // Later survived the restart, then 8 is wrong
+    EXPECT_EQ(game("--bogus").code, 2);
 }
 
-TEST(GameBinaryTest, OutOfRangeCommandLineValuesAreRefusedClearly) {
-    const std::string dir = ::testing::TempDir() + "pf-cli-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
+TEST_F(GameBinaryTest, OutOfRangeCommandLineValuesAreRefusedClearly) {
     struct Case { std::string args; const char* message; };
     const Case cases[] = {
         {"--seed -1", "--seed needs a whole number"},
@@ -219,34 +211,25 @@ TEST(GameBinaryTest, OutOfRangeCommandLineValuesAreRefusedClearly) {
         {"--frames 99999999999999999999", "--frames needs a whole number"},
         {"--pref F=1e39", "out of range"},
         {"--data-dir ''", "--data-dir needs a folder name"},
-        {"--script " + dir, "is a folder"},
-        {"--script " + dir + "/none.txt", "does not exist"},
+        {"--script " + dir_.string(), "is a folder"},
+        {"--script " + (dir_ / "none.txt").string(), "does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const std::string err = dir + "/err.txt";
-        int rc = std::system((std::string(PITCHFLICK_BINARY) + " --headless --data-dir " + dir + "/data " + c.args +
-                              " > /dev/null 2> " + err).c_str());
-        EXPECT_EQ(WEXITSTATUS(rc), 2);
-        std::ifstream in(err);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        const auto r = game(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
-    std::filesystem::remove_all(dir);
 }
 
-TEST(GameBinaryTest, TheLogOfTheRunBeforeIsKeptBesideTheNewOne) {
-    const std::string dir = ::testing::TempDir() + "pf-log-" + std::to_string(::getpid());
-    std::filesystem::remove_all(dir);
-    const std::string run = std::string(PITCHFLICK_BINARY) + " --headless --frames 1 --data-dir " + dir + " > /dev/null 2>&1";
-    ASSERT_EQ(WEXITSTATUS(std::system(run.c_str())), 0);
-    std::ofstream(dir + "/pitchflick.log", std::ios::app) << "the first run crashed here\n";
-    ASSERT_EQ(WEXITSTATUS(std::system(run.c_str())), 0);
-    std::ifstream previous(dir + "/pitchflick.previous.log");
+TEST_F(GameBinaryTest, TheLogOfTheRunBeforeIsKeptBesideTheNewOne) {
+    ASSERT_EQ(game("--frames 1").code, 0);
+    std::ofstream(dataDir() / "pitchflick.log", std::ios::app) << "the first run crashed here\n";
+    ASSERT_EQ(game("--frames 1").code, 0);
+    std::ifstream previous(dataDir() / "pitchflick.previous.log");
     std::string text((std::istreambuf_iterator<char>(previous)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("the first run crashed here"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/pitchflick.log"));
-    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(std::filesystem::exists(dataDir() / "pitchflick.log"));
 }
 
 }  // namespace

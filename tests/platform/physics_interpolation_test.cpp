@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +14,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/world_renderers.h"
 #include "tests/common/engine_test.h"
+#include "tests/common/game_run.h"
 
 using namespace pf;
 
@@ -101,34 +98,32 @@ TEST_F(PosesBetweenStepsTest, BodiesMovedByCodeAreDrawnWhereTheyStand) {
 
 // A real match played twice from the same seed, once with pictures taken during play:
 // the flick, the collisions with the ball and the CPU's reply end in the same places.
-TEST(DrawnMatch, PicturesTakenDuringPlayLeaveTheMatchUnchanged) {
-    const std::string dir = (std::filesystem::temp_directory_path() / ("pf-drawn-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+class DrawnMatch : public gamerun::GameScriptTest {};
+
+TEST_F(DrawnMatch, PicturesTakenDuringPlayLeaveTheMatchUnchanged) {
     auto play = [&](bool pictures) {
-        const std::string script = dir + "/match.script", out = dir + "/out.txt";
-        {
-            std::ofstream s(script);
-            s << "scene Game-v3-sc\nwait 1.2\ndrag PlayerUnit-4 -2.27 1.04 0.2\n";
-            // Pictures are slow to take, so a few, each at another point between two steps.
-            for (int i = 0; i < 10; ++i) {
-                s << "frames " << 29 + i % 3 << "\n";
-                if (pictures) s << "screenshot " << dir << "/frame.png\n";
-            }
-            s << "print object Ball\n";
-            for (int u = 1; u <= 5; ++u) s << "print object PlayerUnit-" << u << "\nprint object Opponent-Player-" << u << "\n";
+        std::string s = "scene Game-v3-sc\nwait 1.2\ndrag PlayerUnit-4 -2.27 1.04 0.2\n";
+        // Pictures are slow to take, so a few, each at another point between two steps.
+        for (int i = 0; i < 10; ++i) {
+            s += "frames " + std::to_string(29 + i % 3) + "\n";
+            if (pictures) s += "screenshot " + (dir_ / "frame.png").string() + "\n";
         }
-        const std::string cmd = std::string(PITCHFLICK_BINARY) + " --headless --seed 11 --data-dir " + dir +
-                                "/data --script " + script + " > " + out + " 2>/dev/null";
-        EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << cmd;
-        std::ifstream in(out);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        s += "print object Ball\n";
+        for (int u = 1; u <= 5; ++u) {
+            const std::string n = std::to_string(u);
+            s += "print object PlayerUnit-" + n + "\nprint object Opponent-Player-" + n + "\n";
+        }
+        std::ofstream(dir_ / "match.script") << s;
+        // Only what the script prints: the log's lines differ from run to run.
+        const std::string script = (dir_ / "match.script").string();
+        const auto r = gamerun::run(gamerun::gameCommand(dataDir(), "--seed 11 --script " + script) + " 2>/dev/null");
+        EXPECT_EQ(r.code, 0);
+        return r.output;
     };
     const std::string plain = play(false), drawn = play(true);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/frame.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "frame.png"));
     EXPECT_EQ(plain.find("\"position\":[0.0,-0.8100000023841858"), std::string::npos) << "the ball was hit";
     EXPECT_EQ(plain, drawn);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
