@@ -78,8 +78,7 @@ SpriteRenderer& picture(Transform* parent, const std::string& name, std::shared_
     return s;
 }
 
-WorldText& buildFrame(const std::string& title) {
-    const float side = readingSide();
+void buildBackdrop() {
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.setTag("MainCamera");
     cameraObject.transform().setPosition({0, 0, -10});
@@ -96,7 +95,11 @@ WorldText& buildFrame(const std::string& title) {
     line.from = {0, -5};
     line.to = {0, 5};
     line.thickness = 0.06f;
+}
 
+WorldText& buildFrame(const std::string& title) {
+    const float side = readingSide();
+    buildBackdrop();
     plate(nullptr, "TopBar", {0, 4.35f, 0}, {17.6f, 1.0f}, 0.3f, kBar, -5);
     fitLine(label(nullptr, "Title", title, {0, 4.35f, 0}, 0.56f, kGold, 10), 8.5f);
 

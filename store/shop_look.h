@@ -1,7 +1,7 @@
 #pragma once
-// The look of the shop screens: a dark screen with faint pitch markings, cards, gold coins and a
-// top bar with the way back and the money balance. World units; the camera shows 10 of them
-// from top to bottom.
+// The look of the shop and coin-pack screens: a dark screen with faint pitch markings, cards,
+// gold coins and a top bar with the way back and the money balance. World units; the camera
+// shows 10 of them from top to bottom.
 #include <memory>
 #include <string>
 
@@ -35,6 +35,8 @@ pf::GameObject& coin(pf::Transform* parent, pf::Vector3 at, float radius, int or
 pf::SpriteRenderer& picture(pf::Transform* parent, const std::string& name, std::shared_ptr<pf::Texture> texture,
                             pf::Vector3 at, pf::Vector2 size, int order);
 
+// The camera and the faint pitch markings behind everything.
+void buildBackdrop();
 // Camera and backdrop, and the top bar: title, "Btn-Back" (tappable) and the money balance,
 // whose text is returned.
 pf::WorldText& buildFrame(const std::string& title);
