@@ -20,16 +20,18 @@
 
 #include "platform/core/math.h"
 #include "platform/render/texture.h"
+#include "tools/drawing.h"
 
 namespace fs = std::filesystem;
 using pf::Color;
+using drawing::kPi;
+using drawing::rgb;
+using drawing::save;
 
 namespace {
 
 constexpr int kW = 1280, kH = 720;
-constexpr float kPi = 3.14159265f;
 
-Color rgb(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
 Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -399,13 +401,6 @@ void ringCard(Painter& p, const nlohmann::json& creative, const fs::path& assets
             continue;
         sparkle(p, x, y, s, withAlpha(kWhite, 0.8f));
     }
-}
-
-bool save(const pf::Texture& tex, const fs::path& file) {
-    auto png = tex.EncodeToPNG();
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return !png.empty() && static_cast<bool>(out);
 }
 
 }  // namespace

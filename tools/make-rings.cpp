@@ -7,20 +7,22 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/texture.h"
+#include "tools/drawing.h"
 
 namespace fs = std::filesystem;
 using pf::Color;
+using drawing::kPi;
+using drawing::rgb;
+using drawing::save;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 const Color kKey{0.4f, 1, 0, 1};
 
 // A ring's paint at angle a (radians) and depth d (0 at the inner edge, 1 at the outer one).
@@ -35,7 +37,6 @@ struct RingArt {
 Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
-Color rgb(int r, int g, int b) { return Color::FromBytes(r, g, b); }
 
 // Metal: a bright band across the middle of the depth and a light sweep from the top left.
 Paint metal(Color dark, Color light) {
@@ -121,13 +122,6 @@ std::shared_ptr<pf::Texture> draw(const RingArt& art, int n) {
         }
     tex->Apply();
     return tex;
-}
-
-bool save(const pf::Texture& tex, const fs::path& file) {
-    auto png = tex.EncodeToPNG();
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return !png.empty() && static_cast<bool>(out);
 }
 
 }  // namespace
