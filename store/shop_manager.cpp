@@ -72,37 +72,33 @@ std::shared_ptr<TeamObject> ShopItemProperties::team() const {
     return settings->availableTeams[size_t(i)];
 }
 
-void ShopItemProperties::Start() {
-    const int state = isInUse == 1 ? 1 : 0;
-    auto shown = team();
-    if (flag && shown) flag->texture = shown->getTeamIcon(false, nullptr);
-    if (body) body->color = stateMat[state];
+void ShowcaseItem::showUse() {
+    if (body) body->color = stateMat[isInUse == 1 ? 1 : 0];
     if (isInUse == 1) {
         if (priceText) priceText->gameObject().SetActive(false);
         if (coinIcon) coinIcon->SetActive(false);
     }
     if (priceText) priceText->text = std::to_string(itemPrice);
+    if (buyLabel)
+        buyLabel->text = isInUse == 1 ? shopLook::tr("IN_USE", "In use") : shopLook::tr("AVAILABLE", "Available");
+}
+
+void ShopItemProperties::Start() {
+    showUse();
+    auto shown = team();
+    if (flag && shown) flag->texture = shown->getTeamIcon(false, nullptr);
     if (shown) {
         auto a = shown->getTeamAttributes();
         if (powerText) powerText->text = decimal(a[0]);
         if (timeText) timeText->text = decimal(a[1]);
         if (aimText) aimText->text = decimal(a[2]);
     }
-    if (buyLabel)
-        buyLabel->text = isInUse == 1 ? shopLook::tr("IN_USE", "In use") : shopLook::tr("AVAILABLE", "Available");
 }
 
 void FormationItemProperties::Start() {
-    if (isInUse == 1) {
-        if (priceText) priceText->gameObject().SetActive(false);
-        if (coinIcon) coinIcon->SetActive(false);
-    }
-    if (body) body->color = stateMat[isInUse == 1 ? 1 : 0];
-    if (priceText) priceText->text = std::to_string(itemPrice);
+    showUse();
     auto* settings = GlobalGameSettings::instance();
     const int i = itemIndex - 100;
     if (nameText && settings && i >= 0 && i < int(settings->availableFormations.size()))
         nameText->text = settings->availableFormations[size_t(i)].formationName;
-    if (buyLabel)
-        buyLabel->text = isInUse == 1 ? shopLook::tr("IN_USE", "In use") : shopLook::tr("AVAILABLE", "Available");
 }

@@ -57,21 +57,30 @@ public:
     ShopManager();
 };
 
-// One team of the team showcase.
-class ShopItemProperties : public pf::Component {
+// What a card of either showcase shows the same way: its colour, the price with its coin, and
+// the label, all as the item is in use or not.
+class ShowcaseItem : public pf::Component {
 public:
-    int itemIndex = 1000;  // 1000 + position in GlobalGameSettings::availableTeams
     int itemPrice = 0;
     int isInUse = 0;
-    pf::Color stateMat[2];
-    pf::SpriteRenderer* flag = nullptr;
+    pf::Color stateMat[2];  // the card's colour: [0] not in use, [1] in use
     pf::ShapeRenderer* body = nullptr;
     pf::WorldText* priceText = nullptr;
+    pf::WorldText* buyLabel = nullptr;
+    pf::GameObject* coinIcon = nullptr;
+
+protected:
+    void showUse();
+};
+
+// One team of the team showcase.
+class ShopItemProperties : public ShowcaseItem {
+public:
+    int itemIndex = 1000;  // 1000 + position in GlobalGameSettings::availableTeams
+    pf::SpriteRenderer* flag = nullptr;
     pf::WorldText* powerText = nullptr;
     pf::WorldText* timeText = nullptr;
     pf::WorldText* aimText = nullptr;
-    pf::WorldText* buyLabel = nullptr;
-    pf::GameObject* coinIcon = nullptr;
 
     void Start() override;
     // The team shown, or none when itemIndex is outside the list.
@@ -79,17 +88,10 @@ public:
 };
 
 // One formation of the formation showcase.
-class FormationItemProperties : public pf::Component {
+class FormationItemProperties : public ShowcaseItem {
 public:
     int itemIndex = 100;  // 100 + position in GlobalGameSettings::availableFormations
-    int itemPrice = 0;
-    int isInUse = 0;
-    pf::Color stateMat[2];
-    pf::ShapeRenderer* body = nullptr;
     pf::WorldText* nameText = nullptr;
-    pf::WorldText* priceText = nullptr;
-    pf::WorldText* buyLabel = nullptr;
-    pf::GameObject* coinIcon = nullptr;
 
     void Start() override;
 };
