@@ -90,26 +90,24 @@ Parts chooserCard(const std::string& name, const char* captionKey, const char* c
     return {&card.gameObject(), &image, &lock, &label, &previous, &next};
 }
 
+template <class Chooser>
+Chooser& attach(const Parts& p, Chooser& chooser) {
+    chooser.image = p.image;
+    chooser.lockIcon = p.lock;
+    chooser.nameText = p.name;
+    chooser.previousButton = p.previous;
+    chooser.nextButton = p.next;
+    return chooser;
+}
+
 }  // namespace
 
 StadiumSelector& buildStadiumSelector(Rect at) {
     Parts p = chooserCard("StadiumSelector", "CHOOSER_STADIUM", "Stadium", at, 1.6f);
-    auto& s = p.root->AddComponent<StadiumSelector>();
-    s.image = p.image;
-    s.lockIcon = p.lock;
-    s.nameText = p.name;
-    s.previousButton = p.previous;
-    s.nextButton = p.next;
-    return s;
+    return attach(p, p.root->AddComponent<StadiumSelector>());
 }
 
 RingSelector& buildRingSelector(Rect at) {
     Parts p = chooserCard("RingSelector", "CHOOSER_RING", "Ring", at, 1.0f);
-    auto& r = p.root->AddComponent<RingSelector>();
-    r.image = p.image;
-    r.lockIcon = p.lock;
-    r.nameText = p.name;
-    r.previousButton = p.previous;
-    r.nextButton = p.next;
-    return r;
+    return attach(p, p.root->AddComponent<RingSelector>());
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "catalogue/data_import_manager.h"
 #include "catalogue/team_object.h"
@@ -22,16 +23,19 @@ int wrapped(int index, int count) {
     return index;
 }
 
-std::string goodName(const std::string& key) { return pf::Localization::GetDisplayString("Store", key, key); }
+}  // namespace
 
-void showName(pf::Text* text, const std::string& key, bool owned) {
-    if (!text) return;
-    text->text = goodName(key);
-    text->rightToLeft = pf::Localization::IsRightToLeft();
-    text->color = owned ? pf::Color::white() : pf::Color(1, 1, 1, 0.55f);
+void StoreChooser::listenToArrows(std::function<void()> previous, std::function<void()> next) {
+    if (previousButton) previousButton->onClick.AddListener(std::move(previous));
+    if (nextButton) nextButton->onClick.AddListener(std::move(next));
 }
 
-}  // namespace
+void StoreChooser::showName(const std::string& key, bool owned) {
+    if (!nameText) return;
+    nameText->text = pf::Localization::GetDisplayString("Store", key, key);
+    nameText->rightToLeft = pf::Localization::IsRightToLeft();
+    nameText->color = owned ? pf::Color::white() : pf::Color(1, 1, 1, 0.55f);
+}
 
 // ---- stadiums --------------------------------------------------------------------------
 
@@ -42,8 +46,7 @@ void StadiumSelector::OnDestroy() {
 }
 
 void StadiumSelector::Start() {
-    if (previousButton) previousButton->onClick.AddListener([this] { PreviousStadium(); });
-    if (nextButton) nextButton->onClick.AddListener([this] { NextStadium(); });
+    listenToArrows([this] { PreviousStadium(); }, [this] { NextStadium(); });
     stadiums = StadiumsManager::instance().stadiums;
     const std::string fav = PlayerPrefs::GetString(StadiumsManager::kFavKey, "default");
     auto it = std::find_if(stadiums.begin(), stadiums.end(), [&](const Stadium& s) { return s.shortName == fav; });
@@ -60,7 +63,7 @@ void StadiumSelector::ShowStadium(int index) {
     // The catalogue's record keeps the drawn preview for the rest of the run.
     Stadium* live = StadiumsManager::instance().getStadiumByShortName(s.shortName);
     if (image) image->texture = storePictures::stadiumPreview(live ? *live : s);
-    showName(nameText, s.name, s.isPurchased);
+    showName(s.name, s.isPurchased);
 }
 
 const Stadium* StadiumSelector::GetSelectedStadium() const {
@@ -82,8 +85,7 @@ void RingSelector::OnDestroy() {
 }
 
 void RingSelector::Start() {
-    if (previousButton) previousButton->onClick.AddListener([this] { PreviousRing(); });
-    if (nextButton) nextButton->onClick.AddListener([this] { NextRing(); });
+    listenToArrows([this] { PreviousRing(); }, [this] { NextRing(); });
     rings = RingController::Instance().rings;
     const std::string fav = PlayerPrefs::GetString(RingController::kFavKey, "default");
     auto it = std::find_if(rings.begin(), rings.end(), [&](const auto& r) { return r && r->id == fav; });
@@ -102,7 +104,7 @@ void RingSelector::ShowRing(int index) {
         auto team = playerTeam ? playerTeam : DataImportManager::Instance().getTeamById(kPreviewTeam);
         image->texture = team->getTeamIcon(true, r.get());
     }
-    if (r) showName(nameText, r->name, owned);
+    if (r) showName(r->name, owned);
 }
 
 void RingSelector::updateTeam(std::shared_ptr<TeamObject> team) {

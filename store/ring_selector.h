@@ -5,18 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/component.h"
 #include "store/ring_controller.h"
+#include "store/store_chooser.h"
 
-namespace pf {
-class Button;
-class GameObject;
-class Image;
-class Text;
-}  // namespace pf
 class TeamObject;
 
-class RingSelector : public pf::Component {
+class RingSelector : public StoreChooser {
 public:
     // The team that previews the rings when none was handed over.
     static constexpr std::int32_t kPreviewTeam = 10;
@@ -25,11 +19,6 @@ public:
     int selectedRingIndex = 0;  // last owned entry shown
     int currentRingIndex = 0;   // entry on display
     std::shared_ptr<TeamObject> playerTeam;
-    pf::Image* image = nullptr;
-    pf::GameObject* lockIcon = nullptr;
-    pf::Text* nameText = nullptr;
-    pf::Button* nextButton = nullptr;
-    pf::Button* previousButton = nullptr;
 
     static RingSelector* active() { return active_; }
 

@@ -3,27 +3,15 @@
 // stadiums not owned, and hands out the last owned one seen.
 #include <vector>
 
-#include "platform/core/component.h"
 #include "store/stadiums_manager.h"
+#include "store/store_chooser.h"
 
-namespace pf {
-class Button;
-class GameObject;
-class Image;
-class Text;
-}  // namespace pf
-
-class StadiumSelector : public pf::Component {
+class StadiumSelector : public StoreChooser {
 public:
     // A copy of the catalogue as it was when the chooser started.
     std::vector<Stadium> stadiums;
     int selectedStadiumIndex = 0;  // last owned entry shown
     int currentStadiumIndex = 0;   // entry on display
-    pf::Image* image = nullptr;
-    pf::GameObject* lockIcon = nullptr;
-    pf::Text* nameText = nullptr;
-    pf::Button* nextButton = nullptr;
-    pf::Button* previousButton = nullptr;
 
     // The chooser of the loaded screen, if it has one.
     static StadiumSelector* active() { return active_; }
