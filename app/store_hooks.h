@@ -4,7 +4,6 @@
 // competitions, so the match library needs neither.
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "store/free_coin_controller.h"
 #include "store/reward_manager.h"
 #include "store/ring_controller.h"
+#include "store/stadium_look.h"
 #include "store/stadiums_manager.h"
 #include "store/store_state.h"
 
@@ -49,34 +49,21 @@ inline nlohmann::json profileState() {
               {"gamePlayed", p.getTotalSinglePlayerGamesPlayed()}}}};
 }
 
-// "#rrggbb" or "#rrggbbaa"; anything else keeps `fallback`.
-inline pf::Color lookColor(const nlohmann::json& look, const char* field, pf::Color fallback) {
-    if (!look.contains(field) || !look[field].is_string()) return fallback;
-    const std::string s = look[field].get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return fallback;
-    try {
-        unsigned long v = std::stoul(s.substr(1), nullptr, 16);
-        if (s.size() == 7) v = (v << 8) | 0xff;
-        return pf::Color::FromBytes(int(v >> 24 & 0xff), int(v >> 16 & 0xff), int(v >> 8 & 0xff), int(v & 0xff));
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
+// The match's stands take the colours the store's preview shows.
 inline match_content::StadiumStyle stadiumStyle(const Stadium& stadium) {
+    const StadiumLook look = readStadiumLook(stadium.look);
     match_content::StadiumStyle style;
-    const auto& look = stadium.look;
     style.key = stadium.shortName;
-    style.backdrop = lookColor(look, "backdrop", style.backdrop);
-    style.stepLight = lookColor(look, "stepLight", style.stepLight);
-    style.stepDark = lookColor(look, "stepDark", style.stepDark);
-    style.stepLip = lookColor(look, "stepLip", style.stepLip);
-    style.seat = lookColor(look, "seat", style.seat);
-    style.homeShirt = lookColor(look, "homeShirt", style.homeShirt);
-    style.awayShirt = lookColor(look, "awayShirt", style.awayShirt);
-    style.floodlight = lookColor(look, "floodlight", style.floodlight);
-    style.firstBoard = std::max(0, look.value("firstBoard", 0));
-    style.seed = look.value("seed", 0u);
+    style.backdrop = look.backdrop;
+    style.stepLight = look.stepLight;
+    style.stepDark = look.stepDark;
+    style.stepLip = look.stepLip;
+    style.seat = look.seat;
+    style.homeShirt = look.homeShirt;
+    style.awayShirt = look.awayShirt;
+    style.floodlight = look.floodlight;
+    style.firstBoard = look.firstBoard;
+    style.seed = look.seed;
     return style;
 }
 

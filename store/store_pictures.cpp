@@ -9,6 +9,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/texture.h"
+#include "store/stadium_look.h"
 #include "store/stadiums_manager.h"
 
 using pf::Color;
@@ -17,20 +18,6 @@ using pf::Texture;
 namespace storePictures {
 
 namespace {
-
-// "#rrggbb" or "#rrggbbaa"; anything else keeps `fallback`.
-Color lookColor(const nlohmann::json& look, const char* field, Color fallback) {
-    if (!look.is_object() || !look.contains(field) || !look[field].is_string()) return fallback;
-    const std::string s = look[field].get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return fallback;
-    try {
-        unsigned long v = std::stoul(s.substr(1), nullptr, 16);
-        if (s.size() == 7) v = (v << 8) | 0xff;
-        return Color::FromBytes(int(v >> 24 & 0xff), int(v >> 16 & 0xff), int(v >> 8 & 0xff), int(v & 0xff));
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
 
 Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -75,40 +62,11 @@ void disc(Canvas& t, float cx, float cy, float r, Color c) {
         }
 }
 
-// The defaults of a look that names no colour: the city arena's grey concrete and blue seats.
-struct Look {
-    Color backdrop = Color::FromBytes(18, 22, 28);
-    Color stepLight = Color::FromBytes(58, 63, 72), stepDark = Color::FromBytes(50, 55, 64);
-    Color stepLip = Color::FromBytes(92, 98, 108);
-    Color seat = Color::FromBytes(36, 70, 120);
-    Color homeShirt = Color::FromBytes(52, 120, 220), awayShirt = Color::FromBytes(218, 70, 64);
-    Color floodlight{1, 0.95f, 0.8f, 0.2f};
-    int firstBoard = 0;
-    std::uint32_t seed = 0;
-};
-
-Look readLook(const nlohmann::json& j) {
-    Look l;
-    l.backdrop = lookColor(j, "backdrop", l.backdrop);
-    l.stepLight = lookColor(j, "stepLight", l.stepLight);
-    l.stepDark = lookColor(j, "stepDark", l.stepDark);
-    l.stepLip = lookColor(j, "stepLip", l.stepLip);
-    l.seat = lookColor(j, "seat", l.seat);
-    l.homeShirt = lookColor(j, "homeShirt", l.homeShirt);
-    l.awayShirt = lookColor(j, "awayShirt", l.awayShirt);
-    l.floodlight = lookColor(j, "floodlight", l.floodlight);
-    if (j.is_object()) {
-        l.firstBoard = std::max(0, j.value("firstBoard", 0));
-        l.seed = j.value("seed", 0u);
-    }
-    return l;
-}
-
 constexpr int kWidth = 320, kHeight = 200;
 constexpr int kStands = 34;  // depth of the stands round the pitch, pixels
 constexpr int kBoard = 6;
 
-std::shared_ptr<Texture> drawStadium(const Look& look) {
+std::shared_ptr<Texture> drawStadium(const StadiumLook& look) {
     auto t = std::make_unique<Canvas>(kWidth, kHeight);
     std::mt19937 random(look.seed * 2654435761u + 7);
     std::uniform_real_distribution<float> unit(0, 1);
@@ -196,7 +154,7 @@ std::shared_ptr<Texture> drawStadium(const Look& look) {
 
 std::shared_ptr<Texture> stadiumPreview(Stadium& stadium) {
     if (!stadium.stadiumTexture) {
-        stadium.stadiumTexture = drawStadium(readLook(stadium.look));
+        stadium.stadiumTexture = drawStadium(readStadiumLook(stadium.look));
         stadium.stadiumTexture->name = "stadium-" + stadium.shortName;
     }
     return stadium.stadiumTexture;
