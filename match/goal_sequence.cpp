@@ -125,7 +125,8 @@ Routine GoalSequence::managePostGoal(Side goalBy) {
     if (s.playerGoals > s.goalLimit || s.opponentGoals > s.goalLimit || s.goldenGoal) clock_.preGameFinish();
     s.goalHappened = false;
     turns_.roundTurnManager();
-    gm_.playSfx(scene.startWistle);
+    // The goal that ended the match is followed by the final whistle, not a kick-off.
+    if (!s.gameIsFinished) gm_.playSfx(scene.startWistle);
 }
 
 Routine GoalSequence::playCrowdChants() {

@@ -16,6 +16,8 @@
 #include "match/player_collider_manager.h"
 #include "match/team_dressing.h"
 #include "match_fixture.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/automation/script_runner.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/rigidbody.h"
@@ -185,6 +187,20 @@ TEST_F(MatchFaultsTest, EachFaultStaysFixed) {
              putBallAt({10, -1, -0.5f});  // within 8 of the goal side A attacks, in side A's turn
              frames(2);
              EXPECT_EQ(state().playerShootToGate, 1);
+         }},
+        {"11. a golden goal ends the match without the kick-off whistle",
+         [&] {
+             start(0);
+             settle();
+             state().goldenGoal = true;
+             putBallAt({15.4f, -1, -0.5f});
+             seconds(8);
+             EXPECT_EQ(state().playerGoals, 1);
+             ASSERT_TRUE(state().gameIsFinished);
+             auto* whistle = GameObject::FindWithTag("GameController")->GetComponent<AudioSource>();
+             ASSERT_NE(whistle, nullptr);
+             ASSERT_NE(whistle->clip, nullptr);
+             EXPECT_EQ(whistle->clip->name(), match().scene.finishWistle->name());
          }},
     };
     for (const Case& c : cases) {
