@@ -68,9 +68,12 @@ void DataImportManager::importCatalogue() {
 
         leagues = catalogue_tables::parseLeagues(readTable(leaguesCSV), "leagues");
         insertCreated(leagues, teamChangesTracker->createdLeagues, "Error loading customized leagues: ");
+        // Built-in leagues without teams go; a player's own league stays while it is still empty,
+        // so it can be filled in the editor (the setup screens only offer leagues with teams).
         std::vector<std::shared_ptr<LeagueObject>> kept;
         for (const auto& l : leagues)
-            if (!getTeamsForLeague(l->leagueId).empty()) kept.push_back(l);
+            if (l->leagueId > LeagueObject::kLastBuiltInId || !getTeamsForLeague(l->leagueId).empty())
+                kept.push_back(l);
         leagues = std::move(kept);
 
         cups = catalogue_tables::parseCups(readTable(cupsCSV), "cups");

@@ -4,7 +4,9 @@
 #include <exception>
 
 #include "catalogue/data_import_manager.h"
+#include "editor/cup_team_selector.h"
 #include "editor/editor_text.h"
+#include "editor/image_adjuster.h"
 #include "menus/menu_scenes.h"
 #include "menus/menu_services.h"
 #include "platform/core/scene_manager.h"
@@ -102,8 +104,10 @@ void TeamEditRowController::Init(std::shared_ptr<TeamObject> t, TeamEditorContro
     if (logo) logo->texture = team->getTeamIcon(false, nullptr);
     show(errorText, false);
     show(successText, false);
-    // Logos are imported in a later version of the editor; the button waits until then.
-    if (modifyLogoButton) modifyLogoButton->interactable = false;
+    onClick(modifyLogoButton, [this, owner] {
+        interstitial();
+        if (owner->imageAdjuster) owner->imageAdjuster->OpenPanelTeam(team, [this] { onChange(); });
+    });
 }
 
 void TeamEditRowController::showSuccess(const char* key) {
@@ -383,8 +387,11 @@ nlohmann::json TeamEditorController::state() const {
              cupInfoController->confirmationPanel->activeSelf())
         panel = "cupConfirmation";
     else if (cupEditorPanel && cupEditorPanel->activeSelf()) panel = "cupEditor";
+    if (imageAdjuster && imageAdjuster->isOpen()) panel = "logo";
     if (GameObject* reset = GameObject::Find("confirmationsPanel"); reset && reset->activeSelf()) panel = "resetAll";
     s["panel"] = panel;
+    if (cupInfoController && cupInfoController->cupEditorTeamSelector && shown(cupInfoController))
+        s["cupPicker"] = cupInfoController->cupEditorTeamSelector->state();
     s["cup"] = currentCup && shown(cupInfoController) ? nlohmann::json(currentCup->cupId) : nlohmann::json(nullptr);
     return s;
 }
@@ -431,6 +438,7 @@ void TeamEditNavbarManager::ConfirmButton() {
 // ---- league edit panel ----------------------------------------------------------------------
 
 void LeagueEditorController::Start() {
+    onClick(editLogoButton, [this] { EditLogo(); });
     onClick(saveButton, [this] { Save(); });
     onClick(closeButton, [this] { gameObject().SetActive(false); });
 }
@@ -474,6 +482,23 @@ void LeagueEditorController::Init(std::shared_ptr<LeagueObject> l, std::function
             }
         });
     }
+}
+
+void LeagueEditorController::EditLogo() {
+    if (!league) {
+        log::error("[Edit Logo]   No league selected");
+        return;
+    }
+    if (imageAdjuster) imageAdjuster->OpenPanelLeague(league, [this] { OnLeagueIconChanged(); });
+}
+
+void LeagueEditorController::OnLeagueIconChanged() {
+    if (!league) {
+        log::error("[OnLeagueIconChanged]   No league selected");
+        return;
+    }
+    if (leagueIcon) leagueIcon->texture = league->getLeagueIcon();
+    if (onSaved) onSaved();
 }
 
 void LeagueEditorController::Save() {
@@ -529,6 +554,15 @@ void CupInfoController::InitCup(std::shared_ptr<Cup32Teams> cup, TeamEditorContr
     }
     if (groups) groups->setIsOnWithoutNotify(currentCup->HasGroups());
     onClick(save, [this] { Save(); });
+    onClick(editLogo, [this] {
+        if (!imageAdjuster || !currentCup) return;
+        imageAdjuster->OpenPanelCup(currentCup, [this] {
+            if (logo && currentCup) logo->texture = currentCup->getCupIcon();
+            // The cup tab's button shows the new logo too.
+            if (teamEditorController) teamEditorController->InitCups();
+        });
+    });
+    if (cupEditorTeamSelector) cupEditorTeamSelector->Init(currentCup);
     const bool created = currentCup->cupId > Cup32Teams::kLastBuiltInId;
     show(deleteButton, created);
     show(restoreButton, !created);
@@ -555,13 +589,9 @@ void CupInfoController::Save() {
             }
             if (groups && groups->isOn() != currentCup->HasGroups())
                 s.AddCupGroupChange(currentCup->cupId, groups->isOn());
-            // The leagues and seeded teams as they stand, so they stop following the tables.
-            std::vector<std::int32_t> leagues, teams;
-            for (const auto& l : currentCup->getLeagues()) leagues.push_back(l->leagueId);
-            for (const auto& t : currentCup->getDefaultTeams(false)) teams.push_back(t->teamId);
-            s.AddCupLeagueChange(currentCup->cupId, std::move(leagues));
-            s.AddCupDefaultTeamsChange(currentCup->cupId, std::move(teams));
         }
+        // The leagues and seeded teams as chosen, so they stop following the tables.
+        if (cupEditorTeamSelector) cupEditorTeamSelector->Save();
         showMessage(successMessage, tr("CUP_SAVED"));
     } catch (const std::exception& e) {
         log::error(std::string("Error saving cup: ") + e.what());

@@ -21,6 +21,8 @@ namespace editor {
 class TeamEditorController;
 class LeagueEditorController;
 class CupInfoController;
+class CupEditorTeamSelector;
+class ImageAdjuster;
 
 // One league or cup button of the tab lists.
 class ChangeLeagueController : public pf::Component {
@@ -101,6 +103,7 @@ public:
     pf::GameObject* cupEditorPanel = nullptr;
     LeagueEditorController* leagueEditorController = nullptr;
     CupInfoController* cupInfoController = nullptr;
+    ImageAdjuster* imageAdjuster = nullptr;
     std::shared_ptr<pf::Texture> createCupIcon;
     pf::GameObject* emptyHint = nullptr;  // shown while no league is chosen
 
@@ -162,10 +165,12 @@ protected:
 class LeagueEditorController : public pf::Component {
 public:
     std::shared_ptr<LeagueObject> league;
+    pf::Button* editLogoButton = nullptr;
     pf::Button* saveButton = nullptr;
     pf::Button* closeButton = nullptr;
     pf::InputField* leagueNameInputField = nullptr;
     pf::Image* leagueIcon = nullptr;
+    ImageAdjuster* imageAdjuster = nullptr;
     pf::Transform* cupSelectionContainer = nullptr;
     pf::Text* errorText = nullptr;
     std::function<pf::Button&(pf::Transform&, const Cup32Teams&)> cupRowTemplate;
@@ -173,6 +178,8 @@ public:
     std::function<void()> onSaved;
 
     void Init(std::shared_ptr<LeagueObject> league, std::function<void()> onSaved);
+    void EditLogo();
+    void OnLeagueIconChanged();
     void Save();
 
 protected:
@@ -191,6 +198,7 @@ public:
     pf::Dropdown* nbTeams = nullptr;
     pf::Toggle* groups = nullptr;
     pf::Button* save = nullptr;
+    pf::Button* editLogo = nullptr;
     pf::Button* deleteButton = nullptr;
     pf::Button* restoreButton = nullptr;
     pf::Text* successMessage = nullptr;
@@ -204,6 +212,8 @@ public:
     pf::Button* cancelButton = nullptr;
     pf::Button* closeButton = nullptr;
     TeamEditorController* teamEditorController = nullptr;
+    CupEditorTeamSelector* cupEditorTeamSelector = nullptr;
+    ImageAdjuster* imageAdjuster = nullptr;
 
     void InitCup(std::shared_ptr<Cup32Teams> cup, TeamEditorController* editor);
     void Save();

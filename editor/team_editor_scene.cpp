@@ -4,7 +4,12 @@
 
 #include "catalogue/data_import_manager.h"
 #include "catalogue/texture_util.h"
+#include "editor/cup_team_selector.h"
 #include "editor/editor_text.h"
+#include "editor/editor_widgets.h"
+#include "editor/image_adjuster.h"
+#include "editor/logo_panel_builder.h"
+#include "editor/picture_browser.h"
 #include "editor/team_editor_controller.h"
 #include "menus/menu_look.h"
 #include "platform/automation/state_registry.h"
@@ -20,82 +25,10 @@ namespace editor {
 
 namespace {
 
-constexpr float kWidth = 1280, kHeight = 720;
-const Color kRow = Color::FromBytes(30, 38, 54);
-const Color kMuted = Color(1, 1, 1, 0.7f);
+using namespace widgets;
 
-// `r` inside a parent `parentWidth` wide, mirrored for right-to-left reading.
-Rect place(Rect r, float parentWidth) {
-    if (rtl()) r.x = parentWidth - r.x - r.width;
-    return r;
-}
-
-Text& label(Transform& parent, const std::string& name, const std::string& text, Rect r, float size,
-            Color color = Color::white(), TextAlign align = TextAlign::MiddleCenter, bool bold = true) {
-    Text& t = ui::CreateText(parent, name, text, r, size, align);
-    t.color = color;
-    t.bold = bold;
-    t.wrap = false;
-    t.rightToLeft = rtl();
-    return t;
-}
-
-Text& wrapped(Transform& parent, const std::string& name, const std::string& text, Rect r, float size) {
-    Text& t = label(parent, name, text, r, size);
-    t.wrap = true;
-    return t;
-}
-
-Image& card(Transform& parent, const std::string& name, Rect r, Color color = mlk::kCard) {
-    Image& i = ui::CreateImage(parent, name, r, color);
-    i.cornerRadius = 14;
-    i.shadowOffset = 4;
-    i.raycastTarget = false;
-    return i;
-}
-
-Image& logo(Transform& parent, const std::string& name, Rect r, std::shared_ptr<Texture> texture) {
-    Image& i = ui::CreateImage(parent, name, r, Color::white());
-    i.texture = std::move(texture);
-    i.preserveAspect = true;
-    i.raycastTarget = false;
-    return i;
-}
-
-Button& button(Transform& parent, const std::string& name, const std::string& text, Rect r, Color color,
-               float size = 22) {
-    Button& b = ui::CreateButton(parent, name, text, r);
-    if (auto* bg = b.gameObject().GetComponent<Image>()) {
-        bg->color = color;
-        bg->cornerRadius = std::min(r.height * 0.4f, 16.0f);
-        bg->shadowOffset = 4;
-    }
-    if (Transform* t = b.transform().Find(name + ".Label"))
-        if (auto* l = t->gameObject().GetComponent<Text>()) {
-            l->fontSize = size;
-            l->bold = true;
-            l->wrap = false;
-            l->color = color == mlk::kGold ? mlk::kInk : Color::white();
-            l->rightToLeft = rtl();
-        }
-    return b;
-}
-
-Panel& dimmer(Transform& parent, const std::string& name) {
-    Panel& p = ui::CreatePanel(parent, name, {0, 0, kWidth, kHeight});
-    p.color = Color(0, 0, 0, 0.62f);
-    p.cornerRadius = 0;
-    return p;
-}
-
-Transform& scrollList(Transform& parent, const std::string& name, Rect r, float spacing) {
-    ScrollRect& view = ui::CreateScrollView(parent, name, r);
-    auto& layout = view.content->gameObject().AddComponent<VerticalLayoutGroup>();
-    layout.spacing = spacing;
-    layout.fitHeight = true;
-    layout.padding = {6, 16, 6, 6};
-    return view.content->transform();
-}
+// The cloud's callable functions for the image search; none until the game has a cloud client.
+CallFunction imageSearchFunctions() { return {}; }
 
 // A question popup with a name line, confirm and cancel, and a close cross.
 struct Question {
@@ -182,6 +115,8 @@ void buildLeagueEditor(Transform& parent, TeamEditorController& editor) {
     Image& box = card(dim.transform(), "Card", {260, 60, 760, 600});
     label(box.transform(), "Title", tr("EDIT_LEAGUE"), {30, 16, 700, 50}, 30, mlk::kGold);
     c.leagueIcon = &logo(box.transform(), "leagueIcon", place({30, 80, 80, 80}, 760), nullptr);
+    c.editLogoButton =
+        &button(box.transform(), "leagueEditLogo", tr("LOGO"), place({590, 92, 140, 56}, 760), mlk::kBlue);
     c.leagueNameInputField =
         &ui::CreateInputField(box.transform(), "leagueNameInputField", tr("LEAGUE_NAME"), place({130, 92, 440, 56}, 760));
     c.leagueNameInputField->characterLimit = 40;
@@ -197,28 +132,66 @@ void buildLeagueEditor(Transform& parent, TeamEditorController& editor) {
     dim.gameObject().SetActive(false);
 }
 
+CupEditorRow& pickerRow(Transform& parent) {
+    const float w = 270;
+    GameObject& go = ui::CreateObject("PickerRow", parent, {0, 0, w, 46});
+    auto& bg = go.AddComponent<Image>();
+    bg.color = kRow;
+    bg.cornerRadius = 8;
+    auto& b = go.AddComponent<Button>();
+    b.targetGraphic = &bg;
+    auto& row = go.AddComponent<CupEditorRow>();
+    row.button = &b;
+    row.image = &logo(go.transform(), "Icon", place({6, 4, 38, 38}, w), nullptr);
+    row.text = &label(go.transform(), "Name", "", place({50, 0, w - 90, 46}, w), 17, Color::white(),
+                      TextAlign::MiddleLeft, false);
+    Image& mark = ui::CreateImage(go.transform(), "Mark", place({w - 34, 12, 22, 22}, w), mlk::kGold);
+    mark.cornerRadius = 11;
+    mark.raycastTarget = false;
+    row.selected = &mark.gameObject();
+    return row;
+}
+
 void buildCupEditor(Transform& area, Transform& popups, TeamEditorController& editor) {
     const float w = 900;
     GameObject& panel = ui::CreateObject("cupEditorPanel", area, place({360, 84, w, 616}, kWidth));
     card(panel.transform(), "Card", {0, 0, w, 616});
     auto& c = panel.AddComponent<CupInfoController>();
-    label(panel.transform(), "Title", tr("EDIT_CUP"), {20, 12, w - 40, 50}, 30, mlk::kGold);
-    c.logo = &logo(panel.transform(), "logo", place({40, 90, 160, 160}, w), nullptr);
-    label(panel.transform(), "NameLabel", tr("CUP_NAME"), place({240, 84, 400, 30}, w), 20, kMuted,
-          TextAlign::MiddleLeft);
-    c.name = &ui::CreateInputField(panel.transform(), "name", tr("CUP_NAME"), place({240, 118, 480, 56}, w));
+    c.logo = &logo(panel.transform(), "logo", place({20, 14, 112, 112}, w), nullptr);
+    c.editLogo = &button(panel.transform(), "cupEditLogo", tr("LOGO"), place({20, 132, 112, 44}, w), mlk::kBlue, 18);
+    c.name = &ui::CreateInputField(panel.transform(), "name", tr("CUP_NAME"), place({150, 18, 420, 52}, w));
     c.name->characterLimit = 40;
     c.name->selectAllOnFocus = true;
-    label(panel.transform(), "SizeLabel", tr("CUP_SIZE"), place({240, 196, 200, 30}, w), 20, kMuted,
+    label(panel.transform(), "SizeLabel", tr("CUP_SIZE"), place({150, 80, 90, 52}, w), 18, kMuted, TextAlign::MiddleLeft);
+    c.nbTeams = &ui::CreateDropdown(panel.transform(), "nbTeams", {"8", "16", "32"}, place({240, 80, 120, 52}, w));
+    c.groups = &ui::CreateToggle(panel.transform(), "groups", tr("GROUPS"), place({380, 80, 260, 52}, w));
+    c.save = &button(panel.transform(), "cupSave", tr("SAVE"), place({700, 18, 180, 52}, w), mlk::kGreen);
+    c.deleteButton = &button(panel.transform(), "cupDelete", tr("DELETE"), place({700, 80, 180, 52}, w), mlk::kRed);
+    c.restoreButton = &button(panel.transform(), "cupRestore", tr("RESTORE"), place({700, 80, 180, 52}, w), mlk::kSlate);
+    c.successMessage = &label(panel.transform(), "successMessage", "", place({150, 140, 730, 32}, w), 19, mlk::kGreen,
+                              TextAlign::MiddleLeft);
+    c.errorMessage = &label(panel.transform(), "errorMessage", "", place({150, 140, 730, 32}, w), 17, mlk::kRed,
+                            TextAlign::MiddleLeft);
+
+    // The team picker: leagues, the teams of the chosen league, and the seeded teams.
+    auto& picker = panel.AddComponent<CupEditorTeamSelector>();
+    const float top = 186, listH = 420, colW = 280;
+    const float cols[] = {15, 310, 605};
+    label(panel.transform(), "PickLeagues", tr("PICK_LEAGUES"), place({cols[0], top, colW, 28}, w), 17, kMuted,
           TextAlign::MiddleLeft);
-    c.nbTeams = &ui::CreateDropdown(panel.transform(), "nbTeams", {"8", "16", "32"}, place({240, 230, 200, 56}, w));
-    c.groups = &ui::CreateToggle(panel.transform(), "groups", tr("GROUPS"), place({480, 230, 300, 56}, w));
-    c.save = &button(panel.transform(), "cupSave", tr("SAVE"), place({620, 520, 240, 64}, w), mlk::kGreen);
-    c.deleteButton = &button(panel.transform(), "cupDelete", tr("DELETE"), place({40, 520, 240, 64}, w), mlk::kRed);
-    c.restoreButton =
-        &button(panel.transform(), "cupRestore", tr("RESTORE"), place({40, 520, 240, 64}, w), mlk::kSlate);
-    c.successMessage = &label(panel.transform(), "successMessage", "", {40, 440, w - 80, 40}, 22, mlk::kGreen);
-    c.errorMessage = &label(panel.transform(), "errorMessage", "", {40, 440, w - 80, 40}, 20, mlk::kRed);
+    label(panel.transform(), "PickTeams", tr("PICK_TEAMS"), place({cols[1], top, colW, 28}, w), 17, kMuted,
+          TextAlign::MiddleLeft);
+    label(panel.transform(), "SeededTeams", tr("SEEDED_TEAMS"), place({cols[2], top, colW - 60, 28}, w), 17, kMuted,
+          TextAlign::MiddleLeft);
+    picker.cupSize = &label(panel.transform(), "cupSize", "(0)", place({cols[2] + colW - 60, top, 60, 28}, w), 17,
+                            mlk::kGold, TextAlign::MiddleRight);
+    picker.leagueSelector = &scrollList(panel.transform(), "leagueSelector", place({cols[0], top + 30, colW, listH - 36}, w), 4);
+    picker.teamSelector = &scrollList(panel.transform(), "teamSelector", place({cols[1], top + 30, colW, listH - 36}, w), 4);
+    picker.selectedTeamsPanel =
+        &scrollList(panel.transform(), "selectedTeamsPanel", place({cols[2], top + 30, colW, listH - 36}, w), 4);
+    picker.leagueRowTemplate = pickerRow;
+    picker.teamRowTemplate = pickerRow;
+    c.cupEditorTeamSelector = &picker;
 
     Question q = question(popups, "cupConfirmation", "DELETE_CUP_QUESTION", "CONFIRM", mlk::kRed);
     c.confirmationPanel = &q.panel->gameObject();
@@ -313,6 +286,21 @@ void buildTeamEditorScene() {
     nav.confirmButton = reset.confirm;
     nav.noButton = reset.cancel;
     nav.closePanelButton = reset.close;
+
+    // The logo panel comes last, over every other popup.
+    editor.imageAdjuster = &buildLogoPanel(popups.transform(), imageSearchFunctions());
+    editor.leagueEditorController->imageAdjuster = editor.imageAdjuster;
+    editor.cupInfoController->imageAdjuster = editor.imageAdjuster;
+}
+
+nlohmann::json logoPanelState() {
+    auto* e = TeamEditorController::current();
+    if (!e || !e->imageAdjuster) return nlohmann::json{{"open", false}};
+    nlohmann::json s = e->imageAdjuster->state();
+    if (auto* b = PictureBrowser::current()) s["browser"] = b->state();
+    if (auto* search = e->imageAdjuster->gameObject().GetComponent<ImageSearchImport>())
+        s["tiles"] = search->tileCount();
+    return s;
 }
 
 nlohmann::json storeState() {
@@ -361,6 +349,7 @@ void registerEditorScenes() {
         return nlohmann::json{{"shown", false}};
     });
     StateRegistry::Register("teameditor", storeState);
+    StateRegistry::Register("logopanel", logoPanelState);
 }
 
 }  // namespace editor

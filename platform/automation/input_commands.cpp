@@ -1,5 +1,6 @@
 // Commands that drive the game: scenes, time and pointer, key and text input.
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "platform/automation/object_lookup.h"
@@ -193,6 +194,18 @@ int typeCommand(const ScriptCall& call) {
     // Quotes keep white space at the ends: type "  name  ".
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     InputEvents::text(text);
+    call.advanceFrames(1);
+    return 0;
+}
+
+int dropCommand(const ScriptCall& call) {
+    const std::string path = call.rest(1);
+    if (path.empty()) return call.malformed("drop FILE");
+    std::error_code ec;
+    // The desktop hands over absolute paths; a relative one is taken from the working folder.
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec || !std::filesystem::is_regular_file(absolute, ec)) return call.fail("no file to drop at " + path);
+    InputEvents::fileDrop(absolute.string());
     call.advanceFrames(1);
     return 0;
 }

@@ -18,6 +18,7 @@ constexpr std::array kCommands{
     BuiltinCommand{"drag-world", dragWorldCommand},
     BuiltinCommand{"key", keyCommand},
     BuiltinCommand{"type", typeCommand, 1},
+    BuiltinCommand{"drop", dropCommand, 1},
     BuiltinCommand{"pref", prefCommand, 4},
     BuiltinCommand{"print", printCommand},
     BuiltinCommand{"expect", expectCommand, 1},

@@ -31,6 +31,7 @@ int dragCommand(const ScriptCall& call);  // drag and drag-hold
 int dragWorldCommand(const ScriptCall& call);
 int keyCommand(const ScriptCall& call);
 int typeCommand(const ScriptCall& call);
+int dropCommand(const ScriptCall& call);
 // pref_commands.cpp
 int prefCommand(const ScriptCall& call);
 // print_commands.cpp

@@ -18,7 +18,10 @@ struct PointerEvent { enum Kind { Move, Down, Up, Wheel } kind; Vector2 pos; int
 struct TouchEvent { enum Kind { Down, Move, Up } kind; int finger; Vector2 pos; };
 struct KeyEvent { KeyCode key; bool down; };
 struct TextEvent { std::string text; };
-using Event = std::variant<PointerEvent, TouchEvent, KeyEvent, TextEvent>;
+struct DropEvent { std::string path; };
+using Event = std::variant<PointerEvent, TouchEvent, KeyEvent, TextEvent, DropEvent>;
+// A drop of more files than this in one frame keeps the first ones; no screen takes a pile.
+constexpr size_t kMaxDropsPerFrame = 16;
 
 struct State {
     std::vector<Event> queue;
@@ -26,6 +29,7 @@ struct State {
     Vector2 mouse, mouseDelta, scroll;
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keyHeld{}, keyDown{}, keyUp{};
     std::string text;
+    std::vector<std::string> dropped;
     std::vector<Touch> touches;
     bool pressClaimed = false;
 };
@@ -92,6 +96,7 @@ bool Input::GetKeyDown(KeyCode k) { return k != KeyCode::None && st().keyDown[id
 bool Input::GetKey(KeyCode k) { return k != KeyCode::None && st().keyHeld[idx(k)]; }
 bool Input::GetKeyUp(KeyCode k) { return k != KeyCode::None && st().keyUp[idx(k)]; }
 const std::string& Input::inputString() { return st().text; }
+const std::vector<std::string>& Input::droppedFiles() { return st().dropped; }
 
 void InputEvents::pointerMove(Vector2 p) { st().queue.emplace_back(PointerEvent{PointerEvent::Move, p, 0}); }
 void InputEvents::pointerDown(Vector2 p, int b) { st().queue.emplace_back(PointerEvent{PointerEvent::Down, p, b}); }
@@ -107,8 +112,13 @@ void InputEvents::text(std::string t) {
     st().queue.emplace_back(TextEvent{std::move(t)});
 }
 
+void InputEvents::fileDrop(std::string path) {
+    if (!path.empty()) st().queue.emplace_back(DropEvent{std::move(path)});
+}
+
 void InputEvents::clear() {
     State& s = st();
+    s.dropped.clear();
     s.queue.clear();
     s.held = {};
     s.down = {};
@@ -134,6 +144,7 @@ void beginInputFrame() {
     s.keyDown = {};
     s.keyUp = {};
     s.text.clear();
+    s.dropped.clear();
     s.scroll = {};
     Vector2 before = s.mouse;
     // Touches that ended last frame are gone; the others are stationary until they move.
@@ -188,6 +199,8 @@ void beginInputFrame() {
             }
         } else if (auto* tx = std::get_if<TextEvent>(&ev)) {
             s.text += tx->text;
+        } else if (auto* d = std::get_if<DropEvent>(&ev)) {
+            if (s.dropped.size() < kMaxDropsPerFrame) s.dropped.push_back(std::move(d->path));
         }
     }
     s.mouseDelta = s.mouse - before;

@@ -48,6 +48,8 @@ public:
     static bool BackPressed() { return GetKeyDown(KeyCode::Escape); }
     // Text typed this frame (UTF-8).
     static const std::string& inputString();
+    // Paths of the files dropped on the window this frame, in drop order.
+    static const std::vector<std::string>& droppedFiles();
 };
 
 class InputEvents {
@@ -62,6 +64,8 @@ public:
     static void keyDown(KeyCode key);
     static void keyUp(KeyCode key);
     static void text(std::string utf8);
+    // A file dropped on the window (the desktop's path, or a script's "drop FILE").
+    static void fileDrop(std::string path);
     // Forgets held buttons, keys and queued events (tests, scene resets).
     static void clear();
 };

@@ -119,6 +119,12 @@ bool translateEvent(const SDL_Event& e, Vector2 ppp, Vector2 drawable) {
             return e.type == SDL_KEYDOWN && k == KeyCode::F11;
         }
         case SDL_TEXTINPUT: InputEvents::text(e.text.text); break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                InputEvents::fileDrop(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
         default: break;
     }
     return false;

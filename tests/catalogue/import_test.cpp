@@ -70,7 +70,7 @@ TEST_F(CatalogueTest, TeamsJoinLeaguesByTrimmedShortNameAndCupsByExactOne) {
     EXPECT_EQ(errorsContaining("League with ID 8 not found."), 1);
 }
 
-TEST_F(CatalogueTest, CreatedRecordsComeFirstMostRecentFirstAndEmptyCreatedLeaguesDrop) {
+TEST_F(CatalogueTest, CreatedRecordsComeFirstMostRecentFirstAndEmptyCreatedLeaguesStay) {
     tables(teamRows(1, 2, "ESP"), "6,Liga,l6,,,ESP,,,ES\n");
     auto makeTeam = [](int id, const char* league) {
         auto t = std::make_shared<TeamObject>();
@@ -94,10 +94,11 @@ TEST_F(CatalogueTest, CreatedRecordsComeFirstMostRecentFirstAndEmptyCreatedLeagu
     EXPECT_EQ(dim.teams[0]->teamId, 100002);
     EXPECT_EQ(dim.teams[1]->teamId, 100001);
     EXPECT_EQ(dim.teams[0], store->createdTeams[1]);  // the store's own object, not a copy
-    // 100002 has no team and is gone; 100001 is kept ahead of the built-in league.
-    ASSERT_EQ(dim.leagues.size(), 2u);
-    EXPECT_EQ(dim.leagues[0]->leagueId, 100001);
-    EXPECT_EQ(dim.leagues[1]->leagueId, 6);
+    // Created leagues come first, most recent first; 100002 has no team yet and stays for the editor.
+    ASSERT_EQ(dim.leagues.size(), 3u);
+    EXPECT_EQ(dim.leagues[0]->leagueId, 100002);
+    EXPECT_EQ(dim.leagues[1]->leagueId, 100001);
+    EXPECT_EQ(dim.leagues[2]->leagueId, 6);
     EXPECT_EQ(dim.cups.front(), cup);
     // A created cup has no short name: no leagues and no seeded teams without store entries.
     EXPECT_TRUE(cup->getLeagues().empty());
