@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/data_import_manager.h"
+#include "cloud/cloud_startup.h"
 #include "catalogue/texture_util.h"
 #include "editor/cup_team_selector.h"
 #include "editor/editor_text.h"
@@ -27,8 +28,16 @@ namespace {
 
 using namespace widgets;
 
-// The cloud's callable functions for the image search; none until the game has a cloud client.
-CallFunction imageSearchFunctions() { return {}; }
+// The cloud's callable functions for the image search; none when the game runs without a cloud.
+CallFunction imageSearchFunctions() {
+    if (!pitchflick::gamecloud::cloudClient()) return {};
+    return [](const std::string& name, const nlohmann::json& data, FunctionDone done) {
+        auto* client = pitchflick::gamecloud::cloudClient();
+        if (!client) return done(std::nullopt, "the game has no cloud service");
+        client->callFunction(name, data, [done = std::move(done)](std::optional<nlohmann::json> result,
+                                                                  const std::string& error) { done(std::move(result), error); });
+    };
+}
 
 // A question popup with a name line, confirm and cancel, and a close cross.
 struct Question {
