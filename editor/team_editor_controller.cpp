@@ -376,7 +376,9 @@ nlohmann::json TeamEditorController::state() const {
                             {"name", row->inputField ? row->inputField->text() : row->team->getName(false)},
                             {"save", shown(row->saveButton)},
                             {"reset", shown(row->resetButton)},
-                            {"delete", shown(row->deleteButton)}});
+                            {"delete", shown(row->deleteButton)},
+                            // 800 wide once the player made the logo in the editor.
+                            {"logoWidth", row->logo && row->logo->texture ? row->logo->texture->width() : 0}});
         }
     s["rows"] = rows;
     std::string panel = "none";
