@@ -11,6 +11,7 @@
 #include "tests/common/engine_test.h"
 #include "tests/common/game_run.h"
 #include "platform/automation/script_runner.h"
+#include "platform/input/input.h"
 #include "platform/automation/state_registry.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
@@ -123,6 +124,26 @@ TEST_F(RunnerTest, FailuresAndMalformedLinesStopWithTheirCodes) {
         EXPECT_EQ(run(c.script), c.code) << c.script;
         EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
     }
+}
+
+struct DropProbe : Component {
+    std::vector<std::string> seen;
+    void Update() override {
+        for (const auto& f : Input::droppedFiles()) seen.push_back(f);
+    }
+};
+
+TEST_F(RunnerTest, DropHandsAFileToOneFrameAndRefusesAMissingOne) {
+    ASSERT_EQ(run("scene Tap-sc\n"), 0);
+    auto& probe = GameObject::Create("DropProbe").AddComponent<DropProbe>();
+    const auto file = folder_ / "badge one.png";
+    std::ofstream(file) << "x";
+    ASSERT_EQ(run("drop " + file.string() + "\nframes 3\n"), 0) << err_.str();
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{file.string()}));
+    EXPECT_EQ(run("drop " + (folder_ / "missing.png").string() + "\n"), 1);
+    EXPECT_NE(err_.str().find("no file to drop"), std::string::npos) << err_.str();
+    EXPECT_EQ(run("drop\n"), 2);
+    EXPECT_EQ(probe.seen.size(), 1u);
 }
 
 TEST_F(RunnerTest, OutOfRangeValuesAndThrowingCommandsFailWithAMessage) {
