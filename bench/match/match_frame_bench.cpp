@@ -1,7 +1,9 @@
 // One frame of the match scene as the window draws it with the software renderer: the game's
-// frame plus the render of the whole 1280x720 canvas.
+// frame plus the render of the whole 1280x720 canvas, against one full-canvas copy timed in the
+// same run.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/canvas_copy.h"
 #include "catalogue/data_import_manager.h"
 #include "match/game_scene.h"
 #include "match/match_scene_names.h"
@@ -29,6 +31,11 @@ void startMatch() {
     for (int i = 0; i < 90; ++i) Engine::get().runFrame(1.0f / 60);  // past the kick-off glide
 }
 
+[[gnu::noinline]] void matchFrame(OffscreenTarget& target) {
+    Engine::get().runFrame(1.0f / 60);
+    target.render();
+}
+
 void BM_MatchFrameSoftwareRender(benchmark::State& state) {
     startMatch();
     OffscreenTarget target(1280, 720);
@@ -37,10 +44,7 @@ void BM_MatchFrameSoftwareRender(benchmark::State& state) {
         return;
     }
     target.render();  // warm the caches
-    for (auto _ : state) {
-        Engine::get().runFrame(1.0f / 60);
-        target.render();
-    }
+    bench::timeAgainstCopies(state, target, [&] { matchFrame(target); });
     Engine::get().reset();
 }
 BENCHMARK(BM_MatchFrameSoftwareRender)->Unit(benchmark::kMillisecond);
