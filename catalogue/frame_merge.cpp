@@ -66,8 +66,8 @@ inline __m128i mergeTwo(__m128i p, __m128i f) {
 
 // Eight pixels at a time where the processor has AVX2 (chosen at run time). Only the blend needs
 // 16-bit channels; the key and white tests work on the packed pixels.
-__attribute__((target("avx2"))) inline __m256i blendHalf256(__m256i p, __m256i f) {
-    const __m256i t = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(f, 0xFF), 0xFF);
+// `t` is the frame's alpha in every 16-bit channel of its pixel.
+__attribute__((target("avx2"))) inline __m256i blendHalf256(__m256i p, __m256i f, __m256i t) {
     const __m256i u = _mm256_sub_epi16(_mm256_set1_epi16(255), t);
     __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, u), _mm256_mullo_epi16(f, t)),
                                  _mm256_set1_epi16(127));
@@ -80,13 +80,21 @@ __attribute__((target("avx2"))) int mergeRow256(const std::uint32_t* p, const st
     const __m256i keyColour = _mm256_set1_epi32(int(0xFF00FF66u));  // (102, 255, 0, 255) in memory order
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i cap = _mm256_set1_epi8(51), ones = _mm256_set1_epi16(1), limit = _mm256_set1_epi32(kKeyLimit2);
+    // Byte indices of each pixel's alpha, widened to 16 bits (-1 gives a zero byte), for the
+    // pixels the low and high unpacks hold.
+    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
+                                             3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
+                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
         const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + x));
         // Unpack and pack both work within 128-bit halves, so the pixel order comes back as it was.
-        const __m256i lo = blendHalf256(_mm256_unpacklo_epi8(pv, zero), _mm256_unpacklo_epi8(fv, zero));
-        const __m256i hi = blendHalf256(_mm256_unpackhi_epi8(pv, zero), _mm256_unpackhi_epi8(fv, zero));
+        const __m256i lo = blendHalf256(_mm256_unpacklo_epi8(pv, zero), _mm256_unpacklo_epi8(fv, zero),
+                                        _mm256_shuffle_epi8(fv, alphaLo));
+        const __m256i hi = blendHalf256(_mm256_unpackhi_epi8(pv, zero), _mm256_unpackhi_epi8(fv, zero),
+                                        _mm256_shuffle_epi8(fv, alphaHi));
         const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha);
 
         // |f - key| per channel, capped at 51 (beyond that a pixel is outside the key anyway).
@@ -102,12 +110,52 @@ __attribute__((target("avx2"))) int mergeRow256(const std::uint32_t* p, const st
     return x;
 }
 
+// Sixteen pixels at a time where the processor has AVX-512BW (chosen at run time): the same
+// steps as the AVX2 loop, with the key and white tests as lane masks.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i blendHalf512(__m512i p, __m512i f) {
+    const __m512i t = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(f, 0xFF), 0xFF);
+    const __m512i u = _mm512_sub_epi16(_mm512_set1_epi16(255), t);
+    __m512i x = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(p, u), _mm512_mullo_epi16(f, t)),
+                                 _mm512_set1_epi16(127));
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(x, _mm512_set1_epi16(short(0x8081))), 7);
+}
+
+__attribute__((target("avx512f,avx512bw"))) int mergeRow512(const std::uint32_t* p, const std::uint32_t* f,
+                                                            std::uint32_t* out, int n) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i keyColour = _mm512_set1_epi32(int(0xFF00FF66u));
+    const __m512i alpha = _mm512_set1_epi32(int(0xFF000000u));
+    const __m512i cap = _mm512_set1_epi8(51), ones = _mm512_set1_epi16(1), limit = _mm512_set1_epi32(kKeyLimit2);
+    const __m512i white = _mm512_set1_epi32(-1);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m512i pv = _mm512_loadu_si512(p + x);
+        const __m512i fv = _mm512_loadu_si512(f + x);
+        // Unpack and pack work within 128-bit lanes, so the pixel order comes back as it was.
+        const __m512i lo = blendHalf512(_mm512_unpacklo_epi8(pv, zero), _mm512_unpacklo_epi8(fv, zero));
+        const __m512i hi = blendHalf512(_mm512_unpackhi_epi8(pv, zero), _mm512_unpackhi_epi8(fv, zero));
+        const __m512i blended = _mm512_or_si512(_mm512_packus_epi16(lo, hi), alpha);
+
+        __m512i d = _mm512_or_si512(_mm512_subs_epu8(fv, keyColour), _mm512_subs_epu8(keyColour, fv));
+        d = _mm512_min_epu8(d, cap);
+        const __m512i sq = _mm512_madd_epi16(_mm512_maddubs_epi16(d, d), ones);
+        const __mmask16 key = _mm512_cmpgt_epi32_mask(limit, sq);
+        const __mmask16 bothClear = _mm512_testn_epi32_mask(_mm512_or_si512(pv, fv), alpha);
+
+        const __m512i kept = _mm512_mask_mov_epi32(blended, bothClear, white);
+        _mm512_storeu_si512(out + x, _mm512_maskz_mov_epi32(static_cast<__mmask16>(~key), kept));
+    }
+    return x;
+}
+
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 
 // Four pixels at a time; returns how many were done.
 int mergeRow(const std::uint32_t* p, const std::uint32_t* f, std::uint32_t* out, int n) {
     const __m128i zero = _mm_setzero_si128();
-    int x = kHasAvx2 ? mergeRow256(p, f, out, n) : 0;
+    int x = kHasAvx512 ? mergeRow512(p, f, out, n) : 0;
+    if (kHasAvx2) x += mergeRow256(p + x, f + x, out + x, n - x);
     for (; x + 4 <= n; x += 4) {
         const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
         const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x));
@@ -140,7 +188,7 @@ std::shared_ptr<Texture> FrameMerge::merge(const std::shared_ptr<Texture>& pictu
         throw std::invalid_argument("there is no frame to merge with");
     if (size < 1 || size > Texture::kMaxSide) throw std::invalid_argument("the merge size is out of range");
 
-    auto out = Texture::Create(size, size);
+    auto out = Texture::CreateUninitialized(size, size);  // every pixel is written below
     const int pw = picture->width(), ph = picture->height();
     const int fw = frame->width(), fh = frame->height();
     const std::uint32_t* pp = picture->pixels32();

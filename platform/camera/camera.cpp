@@ -11,6 +11,17 @@
 namespace pf {
 
 Camera* Camera::main() {
+    // The answer stands until the scene's objects or components change.
+    static uint64_t knownGeneration = 0;
+    static Camera* known = nullptr;
+    const uint64_t generation = Engine::get().lookupGeneration();
+    if (generation == knownGeneration) return known;
+    known = findMain();
+    knownGeneration = generation;
+    return known;
+}
+
+Camera* Camera::findMain() {
     Camera* fallback = nullptr;
     for (auto& go : Engine::get().objects()) {
         if (go->isDestroyed() || !go->activeInHierarchy()) continue;

@@ -24,6 +24,9 @@ public:
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     Vector2 WorldToCanvasPoint(const Vector3& world) const;
     Vector3 CanvasToWorldPoint(Vector2 canvas, float depth) const;
+
+private:
+    static Camera* findMain();
 };
 
 struct PickResult {

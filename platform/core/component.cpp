@@ -15,6 +15,7 @@ Transform& Component::transform() const { return owner_->transform(); }
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    Engine::get().lookupsChanged();
     if (!awoken_ || destroyPending_ || !owner_->activeInHierarchy()) return;
     Engine& e = Engine::get();
     if (enabled) {

@@ -40,12 +40,14 @@ public:
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
+    // The defaults of the three per-frame callbacks note that they were not overridden, so the
+    // engine stops calling them.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { defaultCallbacks_ |= kFixedUpdateBit; }
+    virtual void Update() { defaultCallbacks_ |= kUpdateBit; }
+    virtual void LateUpdate() { defaultCallbacks_ |= kLateUpdateBit; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -67,7 +69,10 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    static constexpr uint8_t kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4;
     GameObject* owner_ = nullptr;
+    uint64_t order_ = 0;             // attach order across the process: (object id, order_) is frame order
+    uint8_t defaultCallbacks_ = 0;   // per-frame callbacks found not overridden
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableDelivered_ = false;  // OnEnable sent and OnDisable not yet

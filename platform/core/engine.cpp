@@ -29,13 +29,14 @@ Engine::ConstructionScope::~ConstructionScope() {
 }
 
 void Engine::guarded(const Component& c, const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& ex) {
-        log::errorf("Exception in {}.{} on \"{}\": {}", c.typeName(), what, c.gameObject().name(), ex.what());
-    } catch (...) {
+    guarded(c, what, [&] { fn(); });
+}
+
+void Engine::reportFailure(const Component& c, const char* what, const char* message) {
+    if (message)
+        log::errorf("Exception in {}.{} on \"{}\": {}", c.typeName(), what, c.gameObject().name(), message);
+    else
         log::errorf("Unknown exception in {}.{} on \"{}\"", c.typeName(), what, c.gameObject().name());
-    }
 }
 
 void Engine::addSystem(EngineSystem* system, int order) {
@@ -56,14 +57,18 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
         ref.transform_.parent_ = parent;
         parent->children_.push_back(&ref.transform_);
         ref.persistent_ = parent->gameObject().persistent_;
+        ref.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     }
+    lookupsChanged();
     return ref;
 }
 
 void Engine::attachComponent(GameObject& go, std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.owner_ = &go;
+    ref.order_ = nextComponentOrder_++;
     go.components_.push_back(std::move(c));
+    lookupsChanged();
     if (constructionDepth_ > 0) {
         pendingAwake_.push_back(&ref);
         return;
@@ -115,6 +120,7 @@ void Engine::activationChanged(GameObject& root, bool nowActive) {
                     if (constructionDepth_ == 0) awaken(c);
                 } else if (c.enabled_) {
                     deliverEnable(c);
+                    if (!c.started_) pendingStart_.push_back(&c);
                 }
             } else {
                 deliverDisable(c);
@@ -128,12 +134,14 @@ void Engine::activationChanged(GameObject& root, bool nowActive) {
 void Engine::destroyObject(GameObject* go) {
     if (!go || go->destroyPending_) return;
     go->markDestroyed();
+    lookupsChanged();
     destroyQueue_.push_back(go);
 }
 
 void Engine::destroyComponent(Component* c) {
     if (!c || c->destroyPending_) return;
     c->destroyPending_ = true;
+    lookupsChanged();
     componentDestroyQueue_.push_back(c);
 }
 
@@ -142,31 +150,55 @@ void Engine::runPendingStarts() {
     std::vector<Component*> batch;
     batch.swap(pendingStart_);
     for (Component* c : batch) {
-        if (c->destroyPending_ || c->gameObject().destroyPending_) continue;
-        if (!c->isActiveAndEnabled()) {
-            pendingStart_.push_back(c);  // starts when it is first enabled
-            continue;
-        }
-        if (c->started_) continue;
+        if (c->started_ || c->destroyPending_ || c->gameObject().destroyPending_) continue;
+        // One out of play comes back here when it is enabled or its object activated.
+        if (!c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        joinPhases(c);
         guarded(*c, "Start", [&] { c->Start(); });
     }
 }
 
-template <class Fn>
-void Engine::forEachLiveComponent(Fn&& fn) {
-    const size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject* go = objects_[i].get();
-        if (go->destroyPending_ || !go->activeInHierarchy()) continue;
-        const size_t n = go->components_.size();
-        for (size_t j = 0; j < n; ++j) {
-            Component* c = go->components_[j].get();
-            if (!c->started_ || !c->enabled_ || c->destroyPending_) continue;
-            fn(*c);
-            if (go->destroyPending_ || !go->activeInHierarchy()) break;
+void Engine::joinPhases(Component* c) {
+    auto runsBefore = [](const Component* a, const Component* b) {
+        const uint64_t ia = a->owner_->id(), ib = b->owner_->id();
+        return ia != ib ? ia < ib : a->order_ < b->order_;
+    };
+    static constexpr uint8_t bits[kPhaseCount] = {Component::kFixedUpdateBit, Component::kUpdateBit,
+                                                  Component::kLateUpdateBit};
+    for (int p = 0; p < kPhaseCount; ++p) {
+        if (c->defaultCallbacks_ & bits[p]) continue;
+        auto& list = phases_[p];
+        // Mostly the newest object: the end of the list.
+        if (list.empty() || runsBefore(list.back(), c))
+            list.push_back(c);
+        else
+            list.insert(std::upper_bound(list.begin(), list.end(), c, runsBefore), c);
+    }
+}
+
+void Engine::leavePhases(Component* c) {
+    for (auto& list : phases_) std::erase(list, c);
+}
+
+template <class Call>
+void Engine::runPhase(Phase phase, uint8_t defaultBit, const char* what, Call&& call) {
+    auto& list = phases_[phase];
+    // Components start only between phases, so the list does not grow while it runs.
+    const size_t count = list.size();
+    bool unused = false;
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->enabled_ || c->destroyPending_) continue;
+        GameObject& go = *c->owner_;
+        if (go.destroyPending_ || !go.activeInHierarchy()) continue;
+        guarded(*c, what, [&] { call(*c); });
+        if (c->defaultCallbacks_ & defaultBit) {
+            list[i] = nullptr;  // never overridden: not called again
+            unused = true;
         }
     }
+    if (unused) std::erase(list, nullptr);
 }
 
 void Engine::runFrame(float unscaledDeltaTime) {
@@ -191,7 +223,7 @@ void Engine::runFrame(float unscaledDeltaTime) {
     while (fixedAccumulator_ >= step - 1e-7) {
         fixedAccumulator_ -= step;
         t.inFixedStep = true;
-        forEachLiveComponent([](Component& c) { guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        runPhase(kFixedPhase, Component::kFixedUpdateBit, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
         for (auto& [order, s] : systems_) s->fixedStep(step);
         t.inFixedStep = false;
     }
@@ -199,9 +231,9 @@ void Engine::runFrame(float unscaledDeltaTime) {
 
     runPendingStarts();
     sceneStartedFlag_ = true;
-    forEachLiveComponent([](Component& c) { guarded(c, "Update", [&] { c.Update(); }); });
+    runPhase(kUpdatePhase, Component::kUpdateBit, "Update", [](Component& c) { c.Update(); });
     tickRoutines();
-    forEachLiveComponent([](Component& c) { guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    runPhase(kLatePhase, Component::kLateUpdateBit, "LateUpdate", [](Component& c) { c.LateUpdate(); });
     finishFrame();
 }
 
@@ -228,6 +260,7 @@ void Engine::performDestroys() {
             if (c->awoken_) guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
             stopRoutinesOf(c);
             std::erase(pendingStart_, c);
+            leavePhases(c);
             std::erase_if(go.components_, [&](auto& p) { return p.get() == c; });
         }
 
@@ -259,6 +292,7 @@ void Engine::performDestroys() {
         auto ofDoomed = [&](Component* c) { return c && doomedSet.count(&c->gameObject()) != 0; };
         std::erase_if(pendingStart_, ofDoomed);
         std::erase_if(pendingAwake_, ofDoomed);
+        for (auto& list : phases_) std::erase_if(list, ofDoomed);
         for (GameObject* go : doomed) {
             *go->alive_ = false;
             if (go->transform_.parent_ && !doomedSet.count(&go->transform_.parent_->gameObject()))

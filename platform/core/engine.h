@@ -63,8 +63,24 @@ public:
         if (c.gameObject().activeInHierarchy()) awaken(c);
     }
 
+    // Moves on whenever what a lookup over the scene could find may have changed (objects made,
+    // destroyed, activated, moved, renamed or retagged; components added, removed or switched),
+    // so lookups can keep their last answer while it stays the same.
+    uint64_t lookupGeneration() const { return lookupGeneration_; }
+
     // Runs a callback with the failure convention: an exception is logged and play goes on.
     static void guarded(const Component& c, const char* what, const std::function<void()>& fn);
+    // The same without wrapping the callback in a std::function.
+    template <class Fn>
+    static void guarded(const Component& c, const char* what, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& ex) {
+            reportFailure(c, what, ex.what());
+        } catch (...) {
+            reportFailure(c, what, nullptr);
+        }
+    }
 
 private:
     friend class GameObject;
@@ -74,6 +90,7 @@ private:
     Engine();
 
     GameObject& createObject(std::string name, Transform* parent);
+    void lookupsChanged() { ++lookupGeneration_; }
     void attachComponent(GameObject& go, std::unique_ptr<Component> c);
     void awaken(Component& c);
     void activationChanged(GameObject& root, bool nowActive);
@@ -83,8 +100,13 @@ private:
     void destroyComponent(Component* c);
     void flushAwake();
     void runPendingStarts();
-    template <class Fn>
-    void forEachLiveComponent(Fn&& fn);
+    static void reportFailure(const Component& c, const char* what, const char* message);
+    // The components that run each per-frame callback, in frame order.
+    enum Phase { kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
+    void joinPhases(Component* c);
+    void leavePhases(Component* c);
+    template <class Call>
+    void runPhase(Phase phase, uint8_t defaultBit, const char* what, Call&& call);
     void finishFrame();
     void performDestroys();
     void performSceneLoad();
@@ -100,6 +122,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> pendingAwake_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> phases_[kPhaseCount];
+    uint64_t nextComponentOrder_ = 1;
+    uint64_t lookupGeneration_ = 1;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::pair<int, EngineSystem*>> systems_;

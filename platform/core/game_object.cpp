@@ -1,5 +1,7 @@
 #include "platform/core/game_object.h"
 
+#include <unordered_map>
+
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 
@@ -17,16 +19,23 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     return Engine::get().createObject(std::move(name), parent);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        const Transform* parent = go->transform_.parent();
+        go->activeInHierarchy_ = go->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+        for (Transform* child : go->transform_.children_) stack.push_back(&child->gameObject());
+    }
+    Engine::get().lookupsChanged();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     bool now = activeInHierarchy();
     if (was != now && !destroyPending_) Engine::get().activationChanged(*this, now);
 }
@@ -47,11 +56,22 @@ void GameObject::onParentChanged() {
         t->gameObject().persistent_ = p;
         for (Transform* c : t->children()) stack.push_back(c);
     }
+    refreshActiveInHierarchy();
 }
 
 void GameObject::markDestroyed() {
     destroyPending_ = true;
     for (Transform* child : transform_.children()) child->gameObject().markDestroyed();
+}
+
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    Engine::get().lookupsChanged();
+}
+
+void GameObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    Engine::get().lookupsChanged();
 }
 
 namespace {
@@ -61,14 +81,44 @@ GameObject* findFirst(Pred&& pred) {
         if (!go->isDestroyed() && go->activeInHierarchy() && pred(*go)) return go.get();
     return nullptr;
 }
+
+// The last answers of name and tag lookups, good while the scene's lookup generation stands.
+class LookupMemo {
+public:
+    template <class Search>
+    GameObject* get(std::string_view key, Search&& search) {
+        const uint64_t generation = Engine::get().lookupGeneration();
+        if (generation != generation_) {
+            answers_.clear();
+            generation_ = generation;
+        }
+        if (auto it = answers_.find(key); it != answers_.end()) return it->second;
+        GameObject* found = search();
+        // A lookup's own side effects cannot move the generation; keep the answer only if so.
+        if (Engine::get().lookupGeneration() == generation && answers_.size() < kMaxAnswers)
+            answers_.emplace(std::string(key), found);
+        return found;
+    }
+
+private:
+    static constexpr std::size_t kMaxAnswers = 256;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    uint64_t generation_ = 0;
+    std::unordered_map<std::string, GameObject*, Hash, std::equal_to<>> answers_;
+};
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view name) {
-    return findFirst([&](const GameObject& g) { return g.name_ == name; });
+    static LookupMemo memo;
+    return memo.get(name, [&] { return findFirst([&](const GameObject& g) { return g.name_ == name; }); });
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    return findFirst([&](const GameObject& g) { return g.tag_ == tag; });
+    static LookupMemo memo;
+    return memo.get(tag, [&] { return findFirst([&](const GameObject& g) { return g.tag_ == tag; }); });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

@@ -24,14 +24,15 @@ public:
     static GameObject& Create(std::string name, Transform* parent = nullptr);
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     uint64_t id() const { return id_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date as objects are activated and moved, so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() { return transform_; }
@@ -117,11 +118,14 @@ private:
     void attach(std::unique_ptr<Component> component);
     void onParentChanged();
     void markDestroyed();
+    // Recomputes the cached flag of this object and its subtree from their parents.
+    void refreshActiveInHierarchy();
 
     std::string name_;
     std::string tag_ = "Untagged";
     uint64_t id_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool persistent_ = false;
     Transform transform_;

@@ -74,12 +74,18 @@ bool Engine::routineReady(const RoutineEntry& e) const {
 }
 
 void Engine::tickRoutines() {
-    // Routines started during this pass are resumed from the next frame on.
+    // Routines started during this pass are resumed from the next frame on. Entries are only
+    // appended with growing ids or erased, so the list stays sorted by id.
     std::vector<RoutineId> ids;
     ids.reserve(routines_.size());
     for (auto& e : routines_) ids.push_back(e->id);
+    auto byId = [&](RoutineId id) {
+        auto it = std::lower_bound(routines_.begin(), routines_.end(), id,
+                                   [](const auto& p, RoutineId v) { return p->id < v; });
+        return it != routines_.end() && (*it)->id == id ? it : routines_.end();
+    };
     for (RoutineId id : ids) {
-        auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& p) { return p->id == id; });
+        auto it = byId(id);
         if (it == routines_.end()) continue;
         RoutineEntry& e = **it;
         if (e.stopRequested) continue;
@@ -91,7 +97,7 @@ void Engine::tickRoutines() {
             e.stopRequested = true;
         }
         if (e.stopRequested) {
-            routines_.erase(std::find_if(routines_.begin(), routines_.end(), [&](auto& p) { return p->id == id; }));
+            if (auto gone = byId(id); gone != routines_.end()) routines_.erase(gone);
             continue;
         }
         if (ready) resumeRoutine(e);

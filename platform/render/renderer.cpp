@@ -22,8 +22,6 @@ Renderer::InterfacePass& interfacePass() {
     return pass;
 }
 
-Uint8 byteOf(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
-
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), context_(renderer) {}
@@ -47,42 +45,37 @@ std::vector<Drawable*> Renderer::worldDrawables() {
 
 void Renderer::render() {
     context_.beginFrame();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    recorder_.clear();
 
     const Rect canvas{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
     Camera* cam = Camera::main();
     WorldCanvas::pinFrameCamera(cam, true);
-    if (cam) {
-        Color bg = cam->backgroundColor;
-        Rect vp = Screen::canvasViewport();
-        SDL_SetRenderDrawColor(renderer_, byteOf(bg.r), byteOf(bg.g), byteOf(bg.b), 255);
-        SDL_FRect r{vp.x, vp.y, vp.width, vp.height};
-        SDL_RenderFillRectF(renderer_, &r);
-    }
+    recorder_.background(Screen::canvasViewport(), cam != nullptr, cam ? cam->backgroundColor : Color::black());
 
-    // Bodies are drawn between their last two physics steps; the scope puts them back.
-    PosesBetweenSteps poses(Engine::get().fixedStepProgress());
-    // Nothing spills into the letterbox bars.
-    context_.pushClip(canvas);
-    const std::size_t depth = context_.clipDepth();
-    for (Drawable* d : worldDrawables()) {
-        Engine::guarded(*d, "draw", [&] { d->draw(context_); });
-        context_.restoreClipDepth(depth);
-    }
-    if (auto& pass = interfacePass()) {
-        try {
-            pass(context_);
-        } catch (const std::exception& e) {
-            log::errorf("The interface pass failed: {}", e.what());
-        } catch (...) {
-            log::error("The interface pass failed with an unknown exception");
+    {
+        // Bodies are drawn between their last two physics steps; the scope puts them back.
+        PosesBetweenSteps poses(Engine::get().fixedStepProgress());
+        // Nothing spills into the letterbox bars.
+        recorder_.pushClip(canvas);
+        const std::size_t depth = recorder_.clipDepth();
+        for (Drawable* d : worldDrawables()) {
+            Engine::guarded(*d, "draw", [&] { d->draw(recorder_); });
+            recorder_.restoreClipDepth(depth);
         }
-        context_.restoreClipDepth(depth);
+        if (auto& pass = interfacePass()) {
+            try {
+                pass(recorder_);
+            } catch (const std::exception& e) {
+                log::errorf("The interface pass failed: {}", e.what());
+            } catch (...) {
+                log::error("The interface pass failed with an unknown exception");
+            }
+            recorder_.restoreClipDepth(depth);
+        }
+        recorder_.popClip();
     }
-    context_.popClip();
     WorldCanvas::pinFrameCamera(nullptr, false);
+    frameCache_.present(recorder_.commands(), context_);
     context_.endFrame();
 }
 

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -180,11 +181,24 @@ int SDLCALL memClose(SDL_RWops* rw) {
 
 }  // namespace
 
+uint64_t Texture::Serial::next() {
+    static std::atomic<uint64_t> counter{1};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
+
 Texture::Texture(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       bytes_(std::size_t(width_) * std::size_t(height_) * 4, 0) {}
 
+Texture::Texture(int width, int height, Unset)
+    : width_(std::max(0, width)), height_(std::max(0, height)),
+      bytes_(std::size_t(width_) * std::size_t(height_) * 4) {}
+
 std::shared_ptr<Texture> Texture::Create(int width, int height) { return std::make_shared<Texture>(width, height); }
+
+std::shared_ptr<Texture> Texture::CreateUninitialized(int width, int height) {
+    return std::shared_ptr<Texture>(new Texture(width, height, Unset{}));
+}
 
 Color Texture::GetPixel(int x, int y) const {
     if (width_ == 0 || height_ == 0) return Color::clear();

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -20,6 +22,9 @@ public:
     // width x height pixels of transparent black; negative sizes become 0.
     Texture(int width, int height);
     static std::shared_ptr<Texture> Create(int width, int height);
+    // The same size with pixels left as they come, for a caller that writes every one of them
+    // before anything reads them (skips clearing what is overwritten anyway).
+    static std::shared_ptr<Texture> CreateUninitialized(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -45,6 +50,8 @@ public:
     // Marks the pixels as changed.
     void Apply() { ++version_; }
     uint64_t version() const { return version_; }
+    // Unique to this object for the life of the process, unlike its address; a copy gets its own.
+    uint64_t serial() const { return serial_.value; }
 
     // PNG or JPEG (and whatever else the image library reads). On failure returns nullptr,
     // writes one error line to the log and, when `error` is given, the same text there.
@@ -64,10 +71,43 @@ public:
     std::string name;
 
 private:
+    // Leaves bytes unset when a vector is sized, so only the constructors that should clear do.
+    template <class T>
+    struct UnsetAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <class U>
+        UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    struct Unset {};
+    Texture(int width, int height, Unset);
+
     int width_ = 0;
     int height_ = 0;
     uint64_t version_ = 0;
-    std::vector<uint8_t> bytes_;
+    struct Serial {
+        static uint64_t next();
+        uint64_t value = next();
+        Serial() = default;
+        Serial(const Serial&) : value(next()) {}
+        Serial& operator=(const Serial&) {
+            value = next();
+            return *this;
+        }
+    };
+    Serial serial_;
+    std::vector<uint8_t, UnsetAllocator<uint8_t>> bytes_;
 };
 
 }  // namespace pf

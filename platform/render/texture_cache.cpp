@@ -12,12 +12,13 @@ namespace {
 constexpr std::size_t kMaxTextureBytes = std::size_t(512) << 20;
 constexpr std::size_t kMaxTextBytes = std::size_t(64) << 20;
 
-// A handful of sampled pixels: cheap each frame, and enough to notice that a different
-// image now lives at an address whose old Texture was freed.
-uint64_t fingerprint(const Texture& t) {
+}  // namespace
+
+uint64_t TextureCache::fingerprint(const Texture& t) {
     const uint32_t* p = t.pixels32();
     const std::size_t n = std::size_t(t.width()) * t.height();
     uint64_t h = 1469598103934665603ull ^ (uint64_t(t.width()) << 32 | uint32_t(t.height()));
+    if (n == 0) return h;
     constexpr int kSamples = 16;
     for (int i = 0; i < kSamples; ++i) {
         std::size_t idx = (n - 1) * i / (kSamples - 1);
@@ -25,8 +26,6 @@ uint64_t fingerprint(const Texture& t) {
     }
     return h;
 }
-
-}  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer)
     : renderer_(renderer), entries_(4096, kMaxTextureBytes, [](Entry& e) { SDL_DestroyTexture(e.texture); }) {}

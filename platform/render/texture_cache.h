@@ -39,6 +39,10 @@ public:
     std::size_t size() const { return entries_.size(); }
     uint64_t uploads() const { return uploads_; }
 
+    // A handful of sampled pixels: cheap each frame, and enough to notice that a different
+    // image now lives at an address whose old Texture was freed.
+    static uint64_t fingerprint(const Texture& tex);
+
 private:
     struct Entry {
         SDL_Texture* texture = nullptr;

@@ -152,9 +152,15 @@ bool Window::open(const std::string& title, int width, int height, std::string* 
         return r;
     }
     SDL_SetWindowMinimumSize(s.window, kMinWidth, kMinHeight);
+    // Software drawing presents through the window system's own framebuffer: letting SDL put a
+    // GL texture behind it costs several milliseconds a frame and twice the memory. A user's
+    // environment setting still wins.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     s.sdl = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!s.sdl) {
         log::infof("No accelerated renderer ({}); drawing in software", SDL_GetError());
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         s.sdl = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!s.sdl) {

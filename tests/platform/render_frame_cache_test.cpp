@@ -1,0 +1,135 @@
+// Frames whose first part comes from the cached picture look exactly like frames drawn in full.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
+#include "platform/core/game_object.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/texture.h"
+#include "tests/common/engine_test.h"
+
+namespace pf {
+namespace {
+
+struct FnDrawable : Drawable {
+    std::function<void(DrawContext&)> fn;
+    void draw(DrawContext& ctx) override { fn(ctx); }
+};
+
+int largestDifference(const Texture& a, const Texture& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.byteSize(); ++i) worst = std::max(worst, std::abs(int(a.data()[i]) - int(b.data()[i])));
+    return worst;
+}
+
+class FrameCacheTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::setSize(640, 360);
+        GameObject& cam = GameObject::Create("Camera");
+        cam.setTag("MainCamera");
+        cam.AddComponent<Camera>().backgroundColor = Color::FromBytes(30, 60, 40);
+        picture_ = Texture::Create(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) picture_->SetPixel(x, y, Color(x / 15.0f, y / 15.0f, 0.5f, (x + y) / 30.0f));
+        picture_->Apply();
+    }
+    void TearDown() override {
+        Renderer::setInterfacePass({});
+        EngineTest::TearDown();
+    }
+    void layer(int order, std::function<void(DrawContext&)> fn) {
+        auto& d = GameObject::Create("Layer").AddComponent<FnDrawable>();
+        d.sortingOrder = order;
+        d.fn = std::move(fn);
+    }
+    // Scenery of every kind of drawing, a clip left open across the layers, and `moving`
+    // (0 stands still) drawn in the middle and on top.
+    void build() {
+        layer(0, [this](DrawContext& c) {
+            c.fillRect({0, 0, 1280, 720}, Color(0.2f, 0.5f, 0.3f, 1));
+            c.fillRoundedRect({100, 100, 400, 200}, 30, Color(0, 0, 0, 0.4f));
+            c.fillCircle({700, 300}, 80, Color(1, 1, 1, 0.7f));
+            c.ring({700, 300}, 100, 8, Color(1, 0.8f, 0, 1));
+            c.line({0, 700}, {1280, 600}, 6, Color(1, 1, 1, 0.5f));
+            c.texture(*picture_, {900, 100, 200, 200}, Color::white(), 17);
+            c.texture(*picture_, {900, 400, 200, 100}, Color(1, 0.5f, 0.5f, 0.8f));
+            TextStyle s;
+            s.fontSize = 40;
+            c.text("Scenery 12", {100, 500, 500, 80}, s);
+            c.pushClip({80, 80, 600, 400});  // still open for what follows
+        });
+        layer(1, [this](DrawContext& c) {
+            if (moving != 0) c.fillCircle({200 + moving, 250}, 60, Color(0.9f, 0.1f, 0.1f, 0.8f));
+        });
+        layer(2, [this](DrawContext& c) {
+            c.fillRoundedRect({300, 150, 500, 300}, 24, Color(0.1f, 0.1f, 0.6f, 0.6f));
+            c.arrow({350, 400}, {600 + moving, 200}, 10, 30, Color(0, 1, 0, 0.9f));
+        });
+    }
+    // The same frame drawn in full by a fresh target.
+    std::shared_ptr<Texture> inFull() { return renderToTexture(640, 360); }
+
+    std::shared_ptr<Texture> picture_;
+    float moving = 0;
+};
+
+TEST_F(FrameCacheTest, CachedFramesMatchFramesDrawnInFull) {
+    build();
+    OffscreenTarget target(640, 360);
+    ASSERT_TRUE(target.ok()) << target.error();
+    struct Frame {
+        const char* what;
+        float moving;
+        bool reuses;  // part of it comes from the picture
+    };
+    const Frame frames[] = {
+        {"first frame", 0, false},      {"unchanged", 0, true},      {"still unchanged", 0, true},
+        {"the middle moves", 30, true}, {"it moves on", 60, true},   {"it moves again", 90, true},
+        {"it stops", 90, true},         {"stays stopped", 90, true},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        moving = f.moving;
+        ASSERT_TRUE(target.render());
+        auto cached = target.toTexture();
+        EXPECT_EQ(largestDifference(*cached, *inFull()), 0);
+        EXPECT_EQ(target.renderer()->frameCache().lastReused() > 0, f.reuses);
+    }
+}
+
+TEST_F(FrameCacheTest, ChangedPicturesAndSizesAreRedrawn) {
+    build();
+    OffscreenTarget target(640, 360);
+    for (int i = 0; i < 3; ++i) target.render();
+    ASSERT_GT(target.renderer()->frameCache().lastReused(), 0u);
+
+    // New pixels in a picture of the scenery.
+    for (int x = 0; x < 16; ++x) picture_->SetPixel(x, 3, Color::white());
+    picture_->Apply();
+    target.render();
+    EXPECT_EQ(largestDifference(*target.toTexture(), *inFull()), 0);
+
+    // A picture replaced by another one at the same address still counts as a change.
+    Texture before = *picture_;
+    *picture_ = Texture(16, 16);
+    target.render();
+    EXPECT_EQ(largestDifference(*target.toTexture(), *inFull()), 0);
+    *picture_ = before;
+
+    // Another output size.
+    OffscreenTarget wide(800, 360);
+    for (int i = 0; i < 3; ++i) wide.render();
+    EXPECT_EQ(largestDifference(*wide.toTexture(), *renderToTexture(800, 360)), 0);
+}
+
+}  // namespace
+}  // namespace pf
