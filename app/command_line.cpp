@@ -15,6 +15,8 @@ const char* usageText() {
            "  --headless            run without a window, as fast as the CPU allows\n"
            "  --script FILE|-       run an automation script (with --headless)\n"
            "  --data-dir DIR        keep preferences, saves and the log in DIR\n"
+           "  --cache-dir DIR       keep the pictures the game paints in DIR\n"
+           "                        (default $XDG_CACHE_HOME/pitchflick or ~/.cache/pitchflick)\n"
            "  --seed N              make every random draw repeatable\n"
            "  --fixed-dt S          headless frame time in seconds, 0.0001 to 1 (default 1/60)\n"
            "  --frames N            headless without a script: run N frames, then quit\n"
@@ -72,6 +74,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
         else if (a == "--data-dir") {
             c.dataDir = need(i, argc, argv);
             if (c.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
+        }
+        else if (a == "--cache-dir") {
+            c.cacheDir = need(i, argc, argv);
+            if (c.cacheDir.empty()) throw std::invalid_argument("--cache-dir needs a folder name");
         }
         else if (a == "--rooms") c.rooms = need(i, argc, argv);
         else if (a == "--realtime") c.realtime = true;

@@ -18,6 +18,7 @@ struct CommandLine {
     std::vector<std::string> simulate;
     std::string slot;
     std::string dataDir;
+    std::string cacheDir;  // pictures the game paints, kept between runs
     std::string rooms;  // room service HOST:PORT; empty: PITCHFLICK_ROOMS or the local default
     std::string cloud;  // cloud service URL; empty: PITCHFLICK_CLOUD or the embedded service
     bool signOut = false;

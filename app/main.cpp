@@ -27,6 +27,7 @@
 #include "platform/l10n/localization.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/art_cache.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     }
 
     if (!cl.dataDir.empty()) files::setDataFolder(cl.dataDir);
+    ArtCache::setFolder(cl.cacheDir.empty() ? ArtCache::defaultFolder() : cl.cacheDir);
     log::openLogFile(files::dataFolder());
     if (cl.seed) Random::Seed(*cl.seed);
     PlayerPrefs::Load();

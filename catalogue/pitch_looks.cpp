@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/noise_hash.h"
+#include "platform/render/art_cache.h"
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
 
@@ -487,18 +488,22 @@ private:
     std::vector<std::vector<int>> sparkleCols_;  // per tile row
 };
 
-// One picture, its rows split over `bands` threads.
+// One picture, its rows split over `bands` threads; kept in the art cache.
 std::shared_ptr<pf::Texture> paintLook(Look look, int w, int h, int bands) {
-    auto tex = pf::Texture::Create(w, h);
-    const LookPainter painter(look, w, h);
-    uint32_t* out = tex->pixels32();
-    std::vector<std::future<void>> rest;
-    for (int b = 1; b < bands; ++b)
-        rest.push_back(std::async(std::launch::async, [&, b] { painter.rows(h * b / bands, h * (b + 1) / bands, out); }));
-    painter.rows(0, h / bands, out);
-    for (auto& f : rest) f.get();
-    tex->Apply();
-    return tex;
+    const std::string recipe = "pitch-look\n" + std::to_string(static_cast<int>(look)) + "\n" + std::to_string(w) +
+                               "x" + std::to_string(h);
+    return pf::ArtCache::get(recipe, [&] {
+        auto tex = pf::Texture::Create(w, h);
+        const LookPainter painter(look, w, h);
+        uint32_t* out = tex->pixels32();
+        std::vector<std::future<void>> rest;
+        for (int b = 1; b < bands; ++b)
+            rest.push_back(std::async(std::launch::async, [&, b] { painter.rows(h * b / bands, h * (b + 1) / bands, out); }));
+        painter.rows(0, h / bands, out);
+        for (auto& f : rest) f.get();
+        tex->Apply();
+        return tex;
+    });
 }
 
 FieldObject makeLook(const char* name, Look look) {

@@ -176,7 +176,6 @@ void buildStatusPanel(MatchScene& scene, GlobalGameManager& gm, PlayerAI* player
 
     scene.gameStatusPlane = &panel;
     scene.statusPicture = &picture;
-    scene.statusModes = match_content::makeStatusPictures();
     scene.coinPanel = &coins;
     scene.coinText = &coinText;
     // Hidden from the start, so the summary fills itself only when the match is over.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "match/global_game_manager.h"
+#include "match/content/match_content.h"
 #include "match/hud/score_controller.h"
 #include "match/opponent_ai.h"
 #include "match/player_ai.h"
@@ -20,7 +21,7 @@
 using namespace pf;
 
 namespace {
-// Indices into statusModes.
+// Indices of the result pictures.
 constexpr int kSideAWon = 0, kSideBWon = 1, kPlayer1Won = 2, kPlayer2Won = 3, kDraw = 4;
 constexpr int kCoinsWinOffline = 10, kCoinsWinOnline = 15, kCoinsDraw = 3;
 constexpr int kExtraMinute = 60;
@@ -138,9 +139,10 @@ Routine MatchClock::showAds(float sec) {
 
 void MatchClock::showResultPicture(int index) {
     MatchScene& scene = m_.scene;
-    if (!scene.statusPicture || index >= static_cast<int>(scene.statusModes.size())) return;
+    if (!scene.statusPicture || index < 0 || index >= match_content::kStatusPictureCount) return;
+    // Painted now, when the result is shown, rather than with the scene.
     if (auto* sprite = scene.statusPicture->GetComponent<SpriteRenderer>())
-        sprite->texture = scene.statusModes[static_cast<size_t>(index)];
+        sprite->texture = match_content::statusPicture(index);
 }
 
 namespace {

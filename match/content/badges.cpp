@@ -1,6 +1,4 @@
 #include <cmath>
-#include <future>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "match/content/match_content.h"
 #include "match/content/paint.h"
 #include "platform/l10n/localization.h"
+#include "platform/render/art_cache.h"
 #include "platform/render/texture.h"
 #include "platform/render/world_renderers.h"
 
@@ -235,12 +234,10 @@ std::shared_ptr<pf::Texture> makeBanner(const std::string& text) {
 }  // namespace
 
 pf::Prefab goalBannerPrefab() {
-    // One picture per wording, so a change of language between matches gets its own.
-    static std::map<std::string, std::shared_ptr<pf::Texture>> made;
+    // Painted at the first goal, one picture per wording.
     const std::string text = words("GOAL_BANNER", "GOAL!");
-    auto& tex = made[text];
-    if (!tex) tex = makeBanner(text);
-    return [tex](pf::Transform* parent) -> pf::GameObject& {
+    return [text](pf::Transform* parent) -> pf::GameObject& {
+        auto tex = pf::ArtCache::get("goal-banner\n" + text, [&] { return makeBanner(text); });
         pf::GameObject& go = pf::GameObject::Create("GoalBanner", parent);
         auto& s = go.AddComponent<pf::SpriteRenderer>();
         s.texture = tex;
@@ -250,34 +247,33 @@ pf::Prefab goalBannerPrefab() {
     };
 }
 
-std::vector<std::shared_ptr<pf::Texture>> makeStatusPictures() {
-    const std::vector<std::string> texts = {words("YOU_WIN", "YOU WIN"), words("YOU_LOSE", "YOU LOSE"),
-                                            words("PLAYER_1_WINS", "PLAYER 1 WINS"),
-                                            words("PLAYER_2_WINS", "PLAYER 2 WINS"), words("DRAW", "DRAW")};
-    static std::map<std::vector<std::string>, std::vector<std::shared_ptr<pf::Texture>>> made;
-    auto& all = made[texts];
-    if (!all.empty()) return all;
-    all = [&texts] {
+std::shared_ptr<pf::Texture> statusPicture(int index) {
+    if (index < 0 || index >= kStatusPictureCount) return nullptr;
+    static const char* const keys[kStatusPictureCount][2] = {{"YOU_WIN", "YOU WIN"},
+                                                            {"YOU_LOSE", "YOU LOSE"},
+                                                            {"PLAYER_1_WINS", "PLAYER 1 WINS"},
+                                                            {"PLAYER_2_WINS", "PLAYER 2 WINS"},
+                                                            {"DRAW", "DRAW"}};
+    const std::string text = words(keys[index][0], keys[index][1]);
+    return pf::ArtCache::get("result-badge\n" + std::to_string(index) + "\n" + text, [&] {
         const Color blue = Color::FromBytes(36, 92, 196), red = Color::FromBytes(186, 36, 44);
-        std::vector<BadgeStyle> styles = {
-            {texts[0], kGold0, kGold1, kGold2, blue, Color::FromBytes(210, 36, 52), Color::FromBytes(110, 14, 24), true},
-            {texts[1], kSilver0, kSilver1, kSilver2, Color::FromBytes(60, 70, 86), Color::FromBytes(74, 86, 104),
+        const BadgeStyle styles[kStatusPictureCount] = {
+            {text, kGold0, kGold1, kGold2, blue, Color::FromBytes(210, 36, 52), Color::FromBytes(110, 14, 24), true},
+            {text, kSilver0, kSilver1, kSilver2, Color::FromBytes(60, 70, 86), Color::FromBytes(74, 86, 104),
              Color::FromBytes(36, 42, 54), false},
-            {texts[2], kGold0, kGold1, kGold2, blue, Color::FromBytes(30, 100, 210), Color::FromBytes(12, 44, 110), true},
-            {texts[3], kGold0, kGold1, kGold2, red, Color::FromBytes(206, 60, 40), Color::FromBytes(110, 20, 14), true},
-            {texts[4], kSilver0, kSilver1, kSilver2, Color::FromBytes(92, 66, 170), Color::FromBytes(112, 80, 200),
+            {text, kGold0, kGold1, kGold2, blue, Color::FromBytes(30, 100, 210), Color::FromBytes(12, 44, 110), true},
+            {text, kGold0, kGold1, kGold2, red, Color::FromBytes(206, 60, 40), Color::FromBytes(110, 20, 14), true},
+            {text, kSilver0, kSilver1, kSilver2, Color::FromBytes(92, 66, 170), Color::FromBytes(112, 80, 200),
              Color::FromBytes(50, 30, 100), false},
         };
-        // Lettering needs the font library, which stays on this thread; the painting is spread out.
-        std::vector<LabelMasks> labels;
-        for (const auto& s : styles) labels.push_back(Painter::labelMasks(s.text, kBadgeLabelSize, kBadgeLabelWidth, 4, {0, 4}));
-        std::vector<std::future<std::shared_ptr<pf::Texture>>> jobs;
-        for (std::size_t i = 1; i < styles.size(); ++i)
-            jobs.push_back(std::async(std::launch::async, [&, i] { return makeBadge(styles[i], labels[i]); }));
-        std::vector<std::shared_ptr<pf::Texture>> v{makeBadge(styles[0], labels[0])};
-        for (auto& j : jobs) v.push_back(j.get());
-        return v;
-    }();
+        const BadgeStyle& style = styles[index];
+        return makeBadge(style, Painter::labelMasks(style.text, kBadgeLabelSize, kBadgeLabelWidth, 4, {0, 4}));
+    });
+}
+
+std::vector<std::shared_ptr<pf::Texture>> makeStatusPictures() {
+    std::vector<std::shared_ptr<pf::Texture>> all;
+    for (int i = 0; i < kStatusPictureCount; ++i) all.push_back(statusPicture(i));
     return all;
 }
 

@@ -1,9 +1,23 @@
 #include "match/content/content_util.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/render/texture.h"
 #include "platform/render/world_renderers.h"
 
 namespace match_content {
+
+std::string recipeOf(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    char out[10];
+    std::snprintf(out, sizeof out, "%08x ", bits);
+    return out;
+}
+
+std::string recipeOf(pf::Color c) { return recipeOf(c.r) + recipeOf(c.g) + recipeOf(c.b) + recipeOf(c.a); }
 
 std::shared_ptr<pf::Texture> whiteTexture() {
     static std::shared_ptr<pf::Texture> tex = [] {

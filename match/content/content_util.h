@@ -27,6 +27,10 @@ std::shared_ptr<pf::Texture> whiteTexture();
 pf::SpriteRenderer& addSprite(const std::string& name, pf::Transform* parent, pf::Vector3 localPos,
                               std::shared_ptr<pf::Texture> texture, pf::Vector2 size, int layer, int order = 0,
                               pf::Color color = pf::Color::white());
+// Numbers spelled exactly (their bits), for the recipes pictures are cached under.
+std::string recipeOf(float v);
+std::string recipeOf(pf::Color c);
+
 pf::WorldText& addText(const std::string& name, pf::Transform* parent, pf::Vector3 localPos, float fontSize,
                        pf::Color color, int layer, int order, bool bold = true,
                        pf::TextAlign align = pf::TextAlign::MiddleCenter);

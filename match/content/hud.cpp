@@ -4,6 +4,7 @@
 #include "match/content/content_util.h"
 #include "match/content/match_content.h"
 #include "match/content/paint.h"
+#include "platform/render/art_cache.h"
 #include "platform/render/texture.h"
 #include "platform/render/world_renderers.h"
 #include "platform/text/text_layout.h"
@@ -95,9 +96,9 @@ struct HudArt {
 const HudArt& hudArt() {
     static HudArt art = [] {
         HudArt a;
-        a.plate = makePlate();
-        a.tagA = makeTag(kBarColorA);
-        a.tagB = makeTag(kBarColorB);
+        a.plate = pf::ArtCache::get("hud-plate", makePlate);
+        a.tagA = pf::ArtCache::get("hud-tag\n" + recipeOf(kBarColorA), [] { return makeTag(kBarColorA); });
+        a.tagB = pf::ArtCache::get("hud-tag\n" + recipeOf(kBarColorB), [] { return makeTag(kBarColorB); });
         // A bar's gloss: light at the top fading out by the middle.
         a.gloss = pf::Texture::Create(1, 16);
         for (int y = 0; y < 16; ++y) a.gloss->SetPixel(0, y, {1, 1, 1, y < 8 ? 0.45f * (1 - y / 8.0f) : 0.0f});

@@ -68,6 +68,9 @@ pf::Prefab goalBannerPrefab();
 // Result pictures, 512 x 512 with transparent corners, in this order: 0 "YOU WIN", 1 "YOU LOSE",
 // 2 "PLAYER 1 WINS", 3 "PLAYER 2 WINS", 4 "DRAW".
 std::vector<std::shared_ptr<pf::Texture>> makeStatusPictures();
+inline constexpr int kStatusPictureCount = 5;
+// One of them, painted the first time it is asked for (nullptr outside 0..4).
+std::shared_ptr<pf::Texture> statusPicture(int index);
 
 // Where a shot-clock bar goes: its left end (centre of its height) and its full size.
 struct HudBarSlot {

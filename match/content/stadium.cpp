@@ -10,6 +10,7 @@
 #include "match/content/content_util.h"
 #include "match/content/match_content.h"
 #include "match/content/paint.h"
+#include "platform/render/art_cache.h"
 #include "platform/render/texture.h"
 #include "platform/render/world_renderers.h"
 
@@ -193,14 +194,24 @@ const StadiumArt& stadiumArt(const StadiumStyle& style) {
     if (slot) return *slot;
     slot = std::make_unique<StadiumArt>([&style] {
         StadiumArt a;
+        // Everything a stand is painted from, so the cache tells looks apart.
+        const std::string look = style.key + "\n" + recipeOf(style.backdrop) + recipeOf(style.stepLight) +
+                                 recipeOf(style.stepDark) + recipeOf(style.stepLip) + recipeOf(style.seat) +
+                                 recipeOf(style.homeShirt) + recipeOf(style.awayShirt) + recipeOf(style.floodlight) +
+                                 "\n" + std::to_string(style.firstBoard) + "\n" + std::to_string(style.seed);
+        auto stand = [&style, look](float length, float depth, uint32_t seed, float home0, float home1) {
+            const std::string recipe = "stand\n" + look + "\n" + recipeOf(length) + recipeOf(depth) +
+                                       std::to_string(seed) + recipeOf(home0) + recipeOf(home1);
+            return pf::ArtCache::get(recipe, [&] { return makeStand(style, length, depth, seed, home0, home1); });
+        };
         // Independent pictures without lettering: painted side by side.
-        auto top = std::async(std::launch::async, [&style] { return makeStand(style, 39.0f, 3.15f, 101, 0.85f, 0.15f); });
+        auto top = std::async(std::launch::async, [&] { return stand(39.0f, 3.15f, 101, 0.85f, 0.15f); });
         // Turned half round, so u runs right to left.
-        auto bottom = std::async(std::launch::async, [&style] { return makeStand(style, 39.0f, 2.0f, 202, 0.15f, 0.85f); });
-        auto left = std::async(std::launch::async, [&style] { return makeStand(style, 18.0f, 2.6f, 303, 0.9f, 0.9f); });
-        auto right = std::async(std::launch::async, [&style] { return makeStand(style, 18.0f, 2.6f, 404, 0.1f, 0.1f); });
-        a.net = makeNet();
-        a.glow = makeGlow();
+        auto bottom = std::async(std::launch::async, [&] { return stand(39.0f, 2.0f, 202, 0.15f, 0.85f); });
+        auto left = std::async(std::launch::async, [&] { return stand(18.0f, 2.6f, 303, 0.9f, 0.9f); });
+        auto right = std::async(std::launch::async, [&] { return stand(18.0f, 2.6f, 404, 0.1f, 0.1f); });
+        a.net = pf::ArtCache::get("goal-net", makeNet);
+        a.glow = pf::ArtCache::get("floodlight-glow", makeGlow);
         a.standTop = top.get();
         a.standBottom = bottom.get();
         a.standLeft = left.get();

@@ -7,6 +7,8 @@
 
 #include "match/content/match_content.h"
 #include "match/content/paint.h"
+#include "match/content/content_util.h"
+#include "platform/render/art_cache.h"
 #include "platform/render/texture.h"
 
 namespace match_content {
@@ -182,6 +184,10 @@ TeamColours awayColours(const TeamColours& own, const TeamColours& rival) {
     return {Color{0.14f, 0.15f, 0.18f, 1}, own.primary};
 }
 
+namespace {
+std::shared_ptr<pf::Texture> paintDisc(const std::shared_ptr<pf::Texture>& crest, const TeamColours& colours);
+}  // namespace
+
 std::shared_ptr<pf::Texture> unitDiscArt(const std::shared_ptr<pf::Texture>& crest, const TeamColours& colours) {
     using Key = std::tuple<const pf::Texture*, uint32_t, uint32_t>;
     auto packed = [](Color c) {
@@ -195,6 +201,21 @@ std::shared_ptr<pf::Texture> unitDiscArt(const std::shared_ptr<pf::Texture>& cre
     if (auto it = cache.find(key); it != cache.end() && it->second.first.lock() == crest) return it->second.second;
     if (cache.size() >= 48) cache.clear();  // a few matches' worth of teams
 
+    // Between runs the crest is known by its pixels.
+    uint64_t crestHash = 1469598103934665603ull;
+    if (crest) {
+        crestHash ^= uint64_t(crest->width()) << 32 | uint32_t(crest->height());
+        for (std::size_t i = 0; i < crest->byteSize(); ++i) crestHash = (crestHash ^ crest->data()[i]) * 1099511628211ull;
+    }
+    const std::string recipe = "unit-disc\n" + std::to_string(crest ? crestHash : 0) + "\n" +
+                               recipeOf(colours.primary) + recipeOf(colours.secondary);
+    auto tex = pf::ArtCache::load(recipe, [&] { return paintDisc(crest, colours); });
+    cache[key] = {crest, tex};
+    return tex;
+}
+
+namespace {
+std::shared_ptr<pf::Texture> paintDisc(const std::shared_ptr<pf::Texture>& crest, const TeamColours& colours) {
     constexpr int kSize = kUnitDiscPixels, kSub = 4;
     const float R = kSize * 0.5f, c = R;
     // Rings from the edge inwards, as fractions of the radius.
@@ -250,8 +271,8 @@ std::shared_ptr<pf::Texture> unitDiscArt(const std::shared_ptr<pf::Texture>& cre
         }
     tex->name = "unit-disc";
     tex->Apply();
-    cache[key] = {crest, tex};
     return tex;
 }
+}  // namespace
 
 }  // namespace match_content

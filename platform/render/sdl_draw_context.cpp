@@ -33,7 +33,8 @@ void arc(std::vector<Vector2>& out, Vector2 c, float r, float a0, float a1, int 
 
 }  // namespace
 
-SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer), text_(renderer) {
+SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer)
+    : renderer_(renderer), textures_(renderer), text_(renderer), shapes_(renderer) {
     beginFrame();
 }
 
@@ -55,6 +56,7 @@ void SdlDrawContext::beginFrame() {
 
 void SdlDrawContext::endFrame() {
     textures_.endFrame();
+    shapes_.endFrame();
     if (!clips_.empty()) {
         log::errorf("{} clip rectangle(s) were pushed and never popped this frame", clips_.size());
         clips_.clear();
@@ -63,8 +65,9 @@ void SdlDrawContext::endFrame() {
 }
 
 void SdlDrawContext::submit(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices) {
-    if (verts.empty() || clippedAway()) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (verts.empty() || (clippedAway() && !paintingShape_)) return;
+    // A shape's own texture keeps the colour and coverage as drawn, to be blended when copied.
+    SDL_SetRenderDrawBlendMode(renderer_, paintingShape_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()),
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
 }
@@ -134,28 +137,68 @@ void SdlDrawContext::fillRect(const Rect& r, Color c) {
     SDL_RenderFillRectF(renderer_, &fr);
 }
 
+template <class Draw>
+bool SdlDrawContext::drawFromCache(uint32_t kind, std::initializer_list<float> geometry, Color c, const Rect& bounds,
+                                   Draw&& draw) {
+    if (clippedAway()) return true;  // nothing of it shows
+    const float left = std::floor(bounds.x) - 1, top = std::floor(bounds.y) - 1;
+    const float right = std::ceil(bounds.x + bounds.width) + 1, bottom = std::ceil(bounds.y + bounds.height) + 1;
+    if (!(right - left < 4096 && bottom - top < 4096)) return false;
+    ShapeCache::Key key;
+    key.kind = kind;
+    std::size_t i = 0;
+    for (float g : geometry) key.values[i++] = g;
+    // Positions count from the texture's corner, so a shape moved by whole pixels is the same.
+    key.values[0] -= left;
+    key.values[1] -= top;
+    const SDL_Color col = sdlColor(c);
+    key.colour = uint32_t(col.r) | uint32_t(col.g) << 8 | uint32_t(col.b) << 16 | uint32_t(col.a) << 24;
+    key.width = static_cast<int>(right - left);
+    key.height = static_cast<int>(bottom - top);
+    const uint64_t paintsBefore = shapes_.paints();
+    SDL_Texture* t = shapes_.get(key, [&] {
+        paintingShape_ = true;
+        draw(Vector2{left, top});
+        paintingShape_ = false;
+    });
+    if (shapes_.paints() != paintsBefore) applyClip();  // the target changed and came back
+    if (!t) return false;
+    SDL_Rect to{static_cast<int>(left), static_cast<int>(top), key.width, key.height};
+    SDL_RenderCopy(renderer_, t, nullptr, &to);
+    return true;
+}
+
 void SdlDrawContext::fillRoundedRect(const Rect& r, float radius, Color c) {
     if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
     float rad = std::clamp(radius, 0.0f, std::min(r.width, r.height) * 0.5f) * scale_;
     if (rad < 0.5f) return fillRect(r, c);
-    Rect p = toPixels(r);
-    int seg = std::max(2, circleSegments(rad) / 4);
-    std::vector<Vector2> outline;
-    arc(outline, {p.x + p.width - rad, p.y + rad}, rad, -kPi / 2, 0, seg);
-    arc(outline, {p.x + p.width - rad, p.y + p.height - rad}, rad, 0, kPi / 2, seg);
-    arc(outline, {p.x + rad, p.y + p.height - rad}, rad, kPi / 2, kPi, seg);
-    arc(outline, {p.x + rad, p.y + rad}, rad, kPi, 1.5f * kPi, seg);
-    fanPixels(outline, c);
+    const Rect px = toPixels(r);
+    auto draw = [&](Vector2 shift) {
+        const Rect p{px.x - shift.x, px.y - shift.y, px.width, px.height};
+        int seg = std::max(2, circleSegments(rad) / 4);
+        std::vector<Vector2> outline;
+        arc(outline, {p.x + p.width - rad, p.y + rad}, rad, -kPi / 2, 0, seg);
+        arc(outline, {p.x + p.width - rad, p.y + p.height - rad}, rad, 0, kPi / 2, seg);
+        arc(outline, {p.x + rad, p.y + p.height - rad}, rad, kPi / 2, kPi, seg);
+        arc(outline, {p.x + rad, p.y + rad}, rad, kPi, 1.5f * kPi, seg);
+        fanPixels(outline, c);
+    };
+    if (!drawFromCache(1, {px.x, px.y, px.width, px.height, rad}, c, px, draw)) draw({0, 0});
 }
 
 void SdlDrawContext::fillCircle(Vector2 center, float radius, Color c) {
     if (radius <= 0 || c.a <= 0) return;
-    float rad = radius * scale_;
-    int n = circleSegments(rad + kEdgeRamp);
-    std::vector<Vector2> outline;
-    arc(outline, toPixels(center), rad, 0, 2 * kPi, n);
-    outline.pop_back();  // the closing point repeats the first
-    fanPixels(outline, c);
+    const float rad = radius * scale_;
+    const Vector2 pc = toPixels(center);
+    auto draw = [&](Vector2 shift) {
+        int n = circleSegments(rad + kEdgeRamp);
+        std::vector<Vector2> outline;
+        arc(outline, pc - shift, rad, 0, 2 * kPi, n);
+        outline.pop_back();  // the closing point repeats the first
+        fanPixels(outline, c);
+    };
+    const float reach = rad + kEdgeRamp;
+    if (!drawFromCache(2, {pc.x, pc.y, rad}, c, {pc.x - reach, pc.y - reach, 2 * reach, 2 * reach}, draw)) draw({0, 0});
 }
 
 void SdlDrawContext::ring(Vector2 center, float radius, float thickness, Color c) {
@@ -168,21 +211,28 @@ void SdlDrawContext::ring(Vector2 center, float radius, float thickness, Color c
     const Color full{c.r, c.g, c.b, c.a * std::min(1.0f, half / kEdgeRamp)};
     const SDL_Color colours[4] = {sdlColor({c.r, c.g, c.b, 0}), sdlColor(full), sdlColor(full), sdlColor({c.r, c.g, c.b, 0})};
     const int n = circleSegments(radii[0]);
-    Vector2 pc = toPixels(center);
-    std::vector<SDL_Vertex> v;
-    v.reserve(static_cast<std::size_t>(n) * 4);
-    for (int i = 0; i < n; ++i) {
-        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-        Vector2 d{std::cos(a), std::sin(a)};
-        for (int k = 0; k < 4; ++k) v.push_back(vertex(pc + d * radii[k], colours[k]));
-    }
-    std::vector<int> idx;
-    idx.reserve(static_cast<std::size_t>(n) * 18);
-    for (int i = 0; i < n; ++i) {
-        const int a = 4 * i, b = 4 * ((i + 1) % n);
-        for (int k = 0; k < 3; ++k) idx.insert(idx.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
-    }
-    submit(v, idx);
+    const Vector2 centre = toPixels(center);
+    auto draw = [&](Vector2 shift) {
+        const Vector2 pc = centre - shift;
+        std::vector<SDL_Vertex> v;
+        v.reserve(static_cast<std::size_t>(n) * 4);
+        for (int i = 0; i < n; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+            Vector2 d{std::cos(a), std::sin(a)};
+            for (int k = 0; k < 4; ++k) v.push_back(vertex(pc + d * radii[k], colours[k]));
+        }
+        std::vector<int> idx;
+        idx.reserve(static_cast<std::size_t>(n) * 18);
+        for (int i = 0; i < n; ++i) {
+            const int a = 4 * i, b = 4 * ((i + 1) % n);
+            for (int k = 0; k < 3; ++k) idx.insert(idx.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+        }
+        submit(v, idx);
+    };
+    const float reach = radii[0];
+    if (!drawFromCache(3, {centre.x, centre.y, radius * scale_, thickness * scale_}, c,
+                       {centre.x - reach, centre.y - reach, 2 * reach, 2 * reach}, draw))
+        draw({0, 0});
 }
 
 void SdlDrawContext::line(Vector2 a, Vector2 b, float thickness, Color c) {

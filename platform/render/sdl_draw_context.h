@@ -3,9 +3,11 @@
 // pixels; shapes are triangle geometry with a one-pixel coverage ramp on their edges (so they
 // are smooth on any renderer), images and text are cached textures.
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/render/draw_context.h"
+#include "platform/render/shape_cache.h"
 #include "platform/render/texture_cache.h"
 
 struct SDL_Renderer;
@@ -50,6 +52,7 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     const TextureCache& textures() const { return textures_; }
     const TextTextureCache& textCache() const { return text_; }
+    const ShapeCache& shapes() const { return shapes_; }
 
     // Segments for a full circle of this many pixels radius: chords stay within a quarter pixel.
     static int circleSegments(float radiusPixels);
@@ -64,6 +67,11 @@ private:
     void submit(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices);
     // A convex shape in pixels, corners in order (either winding), edges smoothed.
     void fanPixels(const std::vector<Vector2>& outline, Color c);
+    // Copies the shape from its painted texture when it has one; false when it must be drawn
+    // directly. `draw(shift)` draws it with every pixel position moved back by `shift`.
+    // `bounds` (pixels) holds everything the shape touches.
+    template <class Draw>
+    bool drawFromCache(uint32_t kind, std::initializer_list<float> geometry, Color c, const Rect& bounds, Draw&& draw);
 
     SDL_Renderer* renderer_;
     float scale_ = 1;
@@ -71,6 +79,8 @@ private:
     std::vector<ClipRect> clips_;
     TextureCache textures_;
     TextTextureCache text_;
+    ShapeCache shapes_;
+    bool paintingShape_ = false;  // drawing into a shape's own texture: no blending
 };
 
 }  // namespace pf

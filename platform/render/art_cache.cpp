@@ -1,0 +1,200 @@
+#include "platform/render/art_cache.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "platform/log/log.h"
+#include "platform/render/texture.h"
+
+namespace pf {
+namespace {
+
+constexpr char kMagic[8] = {'P', 'F', 'A', 'R', 'T', '0', '1', '\n'};
+
+struct State {
+    std::mutex mutex;
+    std::string folder;
+    std::map<std::string, std::shared_ptr<Texture>> memory;
+    int made = 0;
+    int read = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// A new build may paint differently: its pictures are kept apart from those of other builds.
+const std::string& buildStamp() {
+    static const std::string stamp = [] {
+        struct stat st{};
+        if (::stat("/proc/self/exe", &st) != 0) return std::string("unknown-build");
+        return std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec);
+    }();
+    return stamp;
+}
+
+uint64_t fnv1a(const std::string& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string fileFor(const std::string& folder, const std::string& key) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.art", static_cast<unsigned long long>(fnv1a(key)));
+    return folder + "/" + name;
+}
+
+// Header: magic, key length, key, name length, name, width, height (32-bit little-endian), then RGBA rows.
+std::shared_ptr<Texture> readFile(const std::string& path, const std::string& key) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    char magic[8];
+    uint32_t keyLength = 0;
+    if (!in.read(magic, 8) || std::memcmp(magic, kMagic, 8) != 0) return nullptr;
+    if (!in.read(reinterpret_cast<char*>(&keyLength), 4) || keyLength != key.size()) return nullptr;
+    std::string stored(keyLength, '\0');
+    if (!in.read(stored.data(), keyLength) || stored != key) return nullptr;  // another picture's file
+    uint32_t nameLength = 0;
+    if (!in.read(reinterpret_cast<char*>(&nameLength), 4) || nameLength > 4096) return nullptr;
+    std::string name(nameLength, '\0');
+    if (!in.read(name.data(), nameLength)) return nullptr;
+    int32_t w = 0, h = 0;
+    if (!in.read(reinterpret_cast<char*>(&w), 4) || !in.read(reinterpret_cast<char*>(&h), 4)) return nullptr;
+    if (w < 1 || h < 1 || w > Texture::kMaxSide || h > Texture::kMaxSide) return nullptr;
+    auto tex = Texture::CreateUninitialized(w, h);
+    if (!in.read(reinterpret_cast<char*>(tex->data()), static_cast<std::streamsize>(tex->byteSize()))) return nullptr;
+    if (in.peek() != std::char_traits<char>::eof()) return nullptr;  // not what was written
+    tex->name = std::move(name);
+    tex->Apply();
+    return tex;
+}
+
+void writeFile(const std::string& folder, const std::string& path, const std::string& key, const Texture& tex) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        log::errorf("Pictures are not kept between runs: the cache folder {} cannot be made ({})", folder, ec.message());
+        return;
+    }
+    // A whole new file renamed into place: a reader sees the old file or the new one. A cache
+    // needs no sync: a torn file fails its checks and is painted again.
+    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const uint32_t keyLength = static_cast<uint32_t>(key.size());
+        const int32_t w = tex.width(), h = tex.height();
+        out.write(kMagic, 8);
+        out.write(reinterpret_cast<const char*>(&keyLength), 4);
+        out.write(key.data(), static_cast<std::streamsize>(key.size()));
+        const uint32_t nameLength = static_cast<uint32_t>(std::min<std::size_t>(tex.name.size(), 4096));
+        out.write(reinterpret_cast<const char*>(&nameLength), 4);
+        out.write(tex.name.data(), nameLength);
+        out.write(reinterpret_cast<const char*>(&w), 4);
+        out.write(reinterpret_cast<const char*>(&h), 4);
+        out.write(reinterpret_cast<const char*>(tex.data()), static_cast<std::streamsize>(tex.byteSize()));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            log::errorf("A picture could not be kept in {}", folder);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
+}  // namespace
+
+namespace {
+
+// From the folder, else made and written there; counts which.
+std::shared_ptr<Texture> fromFolder(const std::string& folder, const std::string& recipe,
+                                    const std::function<std::shared_ptr<Texture>()>& make) {
+    const std::string key = buildStamp() + "\n" + recipe;
+    const std::string path = folder.empty() ? std::string() : fileFor(folder, key);
+    std::shared_ptr<Texture> tex = path.empty() ? nullptr : readFile(path, key);
+    const bool fromDisk = tex != nullptr;
+    if (!tex) {
+        tex = make();
+        if (!tex || tex->width() < 1 || tex->height() < 1) return nullptr;
+        if (!path.empty()) writeFile(folder, path, key, *tex);
+    }
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    ++(fromDisk ? s.read : s.made);
+    return tex;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> ArtCache::get(const std::string& recipe,
+                                       const std::function<std::shared_ptr<Texture>()>& make) {
+    State& s = state();
+    std::string folder;
+    {
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.memory.find(recipe); it != s.memory.end()) return it->second;
+        folder = s.folder;
+    }
+    auto tex = fromFolder(folder, recipe, make);
+    if (!tex) return tex;
+    std::lock_guard lock(s.mutex);
+    // Another thread may have made it meanwhile: everyone shares the first one kept.
+    return s.memory.emplace(recipe, std::move(tex)).first->second;
+}
+
+std::shared_ptr<Texture> ArtCache::load(const std::string& recipe,
+                                        const std::function<std::shared_ptr<Texture>()>& make) {
+    return fromFolder(folder(), recipe, make);
+}
+
+void ArtCache::setFolder(const std::string& folder) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.folder = folder;
+    while (s.folder.size() > 1 && s.folder.back() == '/') s.folder.pop_back();
+}
+
+std::string ArtCache::folder() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.folder;
+}
+
+std::string ArtCache::defaultFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/pitchflick";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/pitchflick";
+    return "";
+}
+
+void ArtCache::clearMemory() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.memory.clear();
+}
+
+int ArtCache::made() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.made;
+}
+
+int ArtCache::read() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.read;
+}
+
+}  // namespace pf

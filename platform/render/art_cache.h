@@ -1,0 +1,39 @@
+#pragma once
+// Pictures the game paints for itself (badges, banners, stands, pitches, discs), made when first
+// asked for and kept: in memory for the run, and as raw pixels in the cache folder so the next
+// start reads them instead of painting them again.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pf {
+
+class Texture;
+
+class ArtCache {
+public:
+    // The picture `recipe` names: from memory, else from the cache folder, else made by `make`
+    // (and written to the folder). A recipe must spell out everything the picture is made from
+    // (kind, wording, colours, sizes), so two recipes that are equal make equal pictures.
+    // A failed `make` (nullptr or an exception) is passed on and nothing is kept.
+    static std::shared_ptr<Texture> get(const std::string& recipe, const std::function<std::shared_ptr<Texture>()>& make);
+    // The same through the cache folder only, for pictures their caller keeps in its own bounded
+    // memory (one per team, say).
+    static std::shared_ptr<Texture> load(const std::string& recipe, const std::function<std::shared_ptr<Texture>()>& make);
+
+    // Where pictures are kept between runs; empty keeps them in memory only (the default, so
+    // tests never touch a user's folder). The game sets $XDG_CACHE_HOME/pitchflick, else
+    // ~/.cache/pitchflick, or its --cache-dir.
+    static void setFolder(const std::string& folder);
+    static std::string folder();
+    static std::string defaultFolder();
+
+    // Forgets what is in memory (the folder keeps its files).
+    static void clearMemory();
+
+    // Counters since the start: pictures made, and pictures read back from the folder.
+    static int made();
+    static int read();
+};
+
+}  // namespace pf

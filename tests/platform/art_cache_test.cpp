@@ -1,0 +1,116 @@
+// Painted pictures: made once, read back from the cache folder by a later run, painted again
+// when the file there is damaged.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/art_cache.h"
+#include "platform/render/texture.h"
+#include "tests/common/engine_test.h"
+
+namespace pf {
+namespace {
+
+class ArtCacheTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        cache_ = folder_ / "cache";
+        ArtCache::setFolder(cache_.string());
+        ArtCache::clearMemory();
+    }
+    void TearDown() override {
+        ArtCache::setFolder("");
+        ArtCache::clearMemory();
+        EngineTest::TearDown();
+    }
+    // A picture whose pixels say which recipe and which painting made it.
+    std::shared_ptr<Texture> paint(const std::string& recipe) {
+        return ArtCache::get(recipe, [&] {
+            ++paintings_;
+            auto t = Texture::Create(3, 2);
+            t->SetPixel(0, 0, Color::FromBytes(uint8_t(recipe.size()), uint8_t(paintings_), 7, 200));
+            t->name = "art-" + recipe;
+            t->Apply();
+            return t;
+        });
+    }
+    std::size_t files() const {
+        std::size_t n = 0;
+        for (auto& e : std::filesystem::directory_iterator(cache_)) n += e.path().extension() == ".art";
+        return n;
+    }
+    std::filesystem::path cache_;
+    int paintings_ = 0;
+};
+
+TEST_F(ArtCacheTest, PaintedOnceThenFromMemoryThenFromTheFolder) {
+    auto first = paint("badge\nYOU WIN");
+    EXPECT_EQ(paint("badge\nYOU WIN"), first) << "the same picture while the run lasts";
+    EXPECT_EQ(paintings_, 1);
+    paint("badge\nDRAW");
+    EXPECT_EQ(paintings_, 2);
+    EXPECT_EQ(files(), 2u);
+
+    // A later run: nothing in memory, the folder has both.
+    ArtCache::clearMemory();
+    const int readBefore = ArtCache::read();
+    auto again = paint("badge\nYOU WIN");
+    EXPECT_EQ(paintings_, 2) << "read, not painted";
+    EXPECT_EQ(ArtCache::read(), readBefore + 1);
+    ASSERT_EQ(again->byteSize(), first->byteSize());
+    EXPECT_EQ(std::memcmp(again->data(), first->data(), first->byteSize()), 0);
+    EXPECT_EQ(again->name, first->name);
+}
+
+TEST_F(ArtCacheTest, DamagedFilesAndFailedPaintingsArePaintedAgain) {
+    paint("stand");
+    ASSERT_EQ(files(), 1u);
+    const auto file = std::filesystem::directory_iterator(cache_)->path();
+    struct Damage {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Damage damages[] = {
+        {"cut short", [&] { std::filesystem::resize_file(file, std::filesystem::file_size(file) - 3); }},
+        {"longer than written", [&] { std::ofstream(file, std::ios::app | std::ios::binary) << "xx"; }},
+        {"not a picture", [&] { std::ofstream(file, std::ios::trunc) << "hello"; }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        d.apply();
+        ArtCache::clearMemory();
+        const int before = paintings_;
+        ASSERT_TRUE(paint("stand"));
+        EXPECT_EQ(paintings_, before + 1);
+        ArtCache::clearMemory();
+        paint("stand");
+        EXPECT_EQ(paintings_, before + 1) << "the painting was written back whole";
+    }
+
+    // Nothing is kept of a painting that failed; the next ask tries again.
+    int tries = 0;
+    auto none = [&] {
+        ++tries;
+        return std::shared_ptr<Texture>();
+    };
+    EXPECT_EQ(ArtCache::get("broken", none), nullptr);
+    EXPECT_EQ(ArtCache::get("broken", none), nullptr);
+    EXPECT_EQ(tries, 2);
+}
+
+TEST_F(ArtCacheTest, WithoutAFolderNothingIsWritten) {
+    ArtCache::setFolder("");
+    paint("glow");
+    EXPECT_FALSE(std::filesystem::exists(cache_));
+    EXPECT_EQ(paint("glow"), paint("glow"));
+    EXPECT_EQ(paintings_, 1);
+}
+
+}  // namespace
+}  // namespace pf
