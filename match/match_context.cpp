@@ -18,11 +18,21 @@ void MatchContext::Awake() {
 }
 
 MatchContext* MatchContext::find() {
+    // Asked for every frame: the answer stands while the scene's objects and components do.
+    static uint64_t knownGeneration = 0;
+    static MatchContext* known = nullptr;
+    const uint64_t generation = Engine::get().lookupGeneration();
+    if (generation == knownGeneration) return known;
+    known = nullptr;
     for (auto& go : Engine::get().objects()) {
         if (go->isDestroyed()) continue;
-        if (auto* c = go->GetComponent<MatchContext>()) return c;
+        if (auto* c = go->GetComponent<MatchContext>()) {
+            known = c;
+            break;
+        }
     }
-    return nullptr;
+    knownGeneration = generation;
+    return known;
 }
 
 MatchContext& MatchContext::require() {

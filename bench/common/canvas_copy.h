@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+
+#include "platform/render/texture.h"
 
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
@@ -63,6 +66,14 @@ void timeAgainstCopies(State& state, pf::OffscreenTarget& target, Frame&& frame)
     const double perFrame = spent / double(state.iterations());
     state.counters["copies"] = perFrame / perCopy;
     state.counters["copy_us"] = perCopy * 1e6;
+    // The last frame, drawn through every cache, against the same frame drawn in full.
+    auto cached = target.toTexture();
+    auto full = pf::renderToTexture(target.width(), target.height());
+    int worst = 0;
+    if (cached && full)
+        for (std::size_t i = 0; i < cached->byteSize(); ++i)
+            worst = std::max(worst, std::abs(int(cached->data()[i]) - int(full->data()[i])));
+    state.counters["max_diff"] = worst;
 }
 
 }  // namespace bench

@@ -30,6 +30,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // True from the Destroy call on; the component is removed at the end of the frame.
+    bool isDestroyed() const { return destroyPending_; }
     // The component's class name, for logs.
     std::string typeName() const;
     static std::string typeNameOf(const std::type_info& type);

@@ -72,6 +72,18 @@ PhysicsWorld::Pair PhysicsWorld::ordered(Collider* x, Collider* y) {
     return keep ? Pair{x, y} : Pair{y, x};
 }
 
+bool PhysicsWorld::pairBefore(const Pair& x, const Pair& y) {
+    const uint64_t xa = x.a->gameObject().id(), ya = y.a->gameObject().id();
+    if (xa != ya) return xa < ya;
+    const uint64_t xb = x.b->gameObject().id(), yb = y.b->gameObject().id();
+    if (xb != yb) return xb < yb;
+    return x.a != y.a ? x.a < y.a : x.b < y.b;
+}
+
+bool PhysicsWorld::sortedHas(const std::vector<Pair>& sorted, const Pair& p) {
+    return std::binary_search(sorted.begin(), sorted.end(), p, pairBefore);
+}
+
 // ---- bodies ------------------------------------------------------------------------------------
 
 void PhysicsWorld::registerBody(BodyRecord& rec) {
@@ -307,8 +319,6 @@ void PhysicsWorld::buildFixtures(ColliderImpl& c) {
     def.isSensor = col.isTrigger();
     def.density = 0;  // set by updateMass
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-    // Trigger overlaps are found by the world's own pass, so sensors need no Box2D contacts.
-    if (col.isTrigger()) def.filter.maskBits = 0;
 
     auto add = [&](const b2Shape& shape) {
         def.shape = &shape;
@@ -348,7 +358,6 @@ void PhysicsWorld::dropPairs(ColliderImpl& c, bool notify) {
     for (const Pair& p : triggerPairs_)
         if ((p.a == me || p.b == me) && notify) pendingExits_.push_back(p);
     std::erase_if(triggerPairs_, [&](const Pair& p) { return p.a == me || p.b == me; });
-    std::erase_if(triggerSet_, [&](const Pair& p) { return p.a == me || p.b == me; });
 }
 
 void PhysicsWorld::flushExits() {
@@ -419,7 +428,7 @@ void PhysicsWorld::PreSolve(b2Contact* contact, const b2Manifold*) {
     const b2Body* a = contact->GetFixtureA()->GetBody();
     const b2Body* b = contact->GetFixtureB()->GetBody();
     // Recorded before the solver changes the velocities, so impacts report their full speed.
-    preSolveVelocity_[contact] = b->GetLinearVelocity() - a->GetLinearVelocity();
+    preSolveVelocity_.emplace_back(contact, b->GetLinearVelocity() - a->GetLinearVelocity());
 }
 
 void PhysicsWorld::writeBack() {
@@ -485,7 +494,14 @@ void PhysicsWorld::restorePoses(const std::vector<PosesBetweenSteps::Saved>& sav
 void PhysicsWorld::collectCollisions() {
     collisions_.clear();
     points_.clear();
-    scratchIndex_.clear();
+    // The last velocity reported for each contact, found by halving.
+    std::stable_sort(preSolveVelocity_.begin(), preSolveVelocity_.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    auto velocityBefore = [&](b2Contact* c) -> const b2Vec2* {
+        auto it = std::upper_bound(preSolveVelocity_.begin(), preSolveVelocity_.end(), c,
+                                   [](b2Contact* v, const auto& e) { return v < e.first; });
+        return it != preSolveVelocity_.begin() && std::prev(it)->first == c ? &std::prev(it)->second : nullptr;
+    };
     for (b2Contact* contact = world_.GetContactList(); contact; contact = contact->GetNext()) {
         if (!contact->IsTouching() || !contact->IsEnabled()) continue;
         b2Fixture* fa = contact->GetFixtureA();
@@ -501,19 +517,21 @@ void PhysicsWorld::collectCollisions() {
         contact->GetWorldManifold(&wm);
         b2Vec2 normal = flipped ? -wm.normal : wm.normal;
 
-        auto [it, fresh] = scratchIndex_.try_emplace(key, collisions_.size());
-        if (fresh) {
+        // A handful of pairs touch at once: a linear look beats hashing them.
+        size_t event = 0;
+        while (event < collisions_.size() && !(collisions_[event].pair == key)) ++event;
+        if (event == collisions_.size()) {
             b2Vec2 rel;
-            if (auto v = preSolveVelocity_.find(contact); v != preSolveVelocity_.end())
-                rel = v->second;
+            if (const b2Vec2* v = velocityBefore(contact))
+                rel = *v;
             else
                 rel = fb->GetBody()->GetLinearVelocity() - fa->GetBody()->GetLinearVelocity();
             if (flipped) rel = -rel;
-            collisions_.push_back({key, !touching_.contains(key), rel, 0, 0});
+            collisions_.push_back({key, !sortedHas(touching_, key), rel, 0, 0});
         }
         const int n = contact->GetManifold()->pointCount;
-        for (int i = 0; i < n; ++i) rawPoints_.push_back({it->second, {wm.points[i], normal}});
-        collisions_[it->second].pointCount += static_cast<size_t>(n);
+        for (int i = 0; i < n; ++i) rawPoints_.push_back({event, {wm.points[i], normal}});
+        collisions_[event].pointCount += static_cast<size_t>(n);
     }
     // A pair's contacts can be spread across the list; gather its points together.
     size_t next = 0;
@@ -527,50 +545,62 @@ void PhysicsWorld::collectCollisions() {
         points_[collisions_[event].firstPoint + scratchFill_[event]++] = tp;
     rawPoints_.clear();
     touching_.clear();
-    for (const CollisionEvent& e : collisions_) touching_.insert(e.pair);
+    for (const CollisionEvent& e : collisions_) touching_.push_back(e.pair);
+    std::sort(touching_.begin(), touching_.end(), pairBefore);
+}
+
+void PhysicsWorld::considerTrigger(b2Fixture* f, b2Fixture* g) {
+    ColliderImpl* self = implOf(f);
+    ColliderImpl* other = implOf(g);
+    if (other == self || g->GetBody() == f->GetBody()) return;
+    // At least one side must be a moving body.
+    if (!moves(f->GetBody()) && !moves(g->GetBody())) return;
+    // Tested at the poses the step ended with, as everything else after a step.
+    if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(), g->GetBody()->GetTransform()))
+        return;
+    scratchPairs_.push_back(ordered(&self->collider, &other->collider));
 }
 
 void PhysicsWorld::collectTriggers() {
     triggers_.clear();
     scratchPairs_.clear();
-    scratchSet_.clear();
+    // With a dynamic body on either side Box2D keeps a contact for every sensor pair whose boxes
+    // meet, found again after the step moved the bodies.
+    for (b2Contact* contact = world_.GetContactList(); contact; contact = contact->GetNext()) {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (fa->IsSensor()) considerTrigger(fa, fb);
+        else if (fb->IsSensor()) considerTrigger(fb, fa);
+    }
+    // It makes none between bodies that are not dynamic: those of kinematic bodies are looked up.
     struct Query : b2QueryCallback {
-        b2Fixture* self = nullptr;
-        std::vector<b2Fixture*> found;
+        std::vector<b2Fixture*>* found = nullptr;
         bool ReportFixture(b2Fixture* f) override {
-            if (f != self) found.push_back(f);
+            found->push_back(f);
             return true;
         }
     } query;
+    query.found = &scratchFixtures_;
     for (BodyRecord* rec : bodies_) {
-        for (ColliderImpl* c : rec->colliders) {
-            if (!c->collider.isTrigger()) continue;
+        if (!rec->body || rec->body->GetType() != b2_kinematicBody) continue;
+        for (ColliderImpl* c : rec->colliders)
             for (b2Fixture* f : c->fixtures) {
-                query.self = f;
-                query.found.clear();
+                scratchFixtures_.clear();
                 world_.QueryAABB(&query, f->GetAABB(0));
-                for (b2Fixture* g : query.found) {
-                    ColliderImpl* other = implOf(g);
-                    if (other == c || g->GetBody() == f->GetBody()) continue;
-                    // At least one side must be a moving body.
-                    if (!moves(f->GetBody()) && !moves(g->GetBody())) continue;
-                    Pair key = ordered(&c->collider, &other->collider);
-                    if (scratchSet_.contains(key)) continue;
-                    if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
-                                       g->GetBody()->GetTransform()))
-                        continue;
-                    scratchSet_.insert(key);
-                    scratchPairs_.push_back(key);
+                for (b2Fixture* g : scratchFixtures_) {
+                    if (g->GetBody()->GetType() == b2_dynamicBody) continue;  // has its contact
+                    if (f->IsSensor()) considerTrigger(f, g);
+                    else if (g->IsSensor()) considerTrigger(g, f);
                 }
             }
-        }
     }
+    std::sort(scratchPairs_.begin(), scratchPairs_.end(), pairBefore);
+    scratchPairs_.erase(std::unique(scratchPairs_.begin(), scratchPairs_.end()), scratchPairs_.end());
     for (const Pair& p : triggerPairs_)
-        if (!scratchSet_.contains(p)) triggers_.push_back({p, TriggerKind::Exit});
+        if (!sortedHas(scratchPairs_, p)) triggers_.push_back({p, TriggerKind::Exit});
     for (const Pair& p : scratchPairs_)
-        triggers_.push_back({p, triggerSet_.contains(p) ? TriggerKind::Stay : TriggerKind::Enter});
+        triggers_.push_back({p, sortedHas(triggerPairs_, p) ? TriggerKind::Stay : TriggerKind::Enter});
     triggerPairs_.swap(scratchPairs_);
-    triggerSet_.swap(scratchSet_);
 }
 
 bool PhysicsWorld::live(const Collider* c) {
@@ -580,8 +610,12 @@ bool PhysicsWorld::live(const Collider* c) {
 void PhysicsWorld::deliverTrigger(TriggerKind kind, Collider& receiver, Collider& other) {
     GameObject& go = receiver.gameObject();
     if (go.isDestroyed()) return;
-    for (Component* comp : go.GetComponents<Component>()) {
-        if (go.isDestroyed() || !comp->isActiveAndEnabled()) continue;
+    // The components the object has now; any added by a callback wait for the next contact.
+    const auto& comps = go.components();
+    const size_t count = comps.size();
+    for (size_t i = 0; i < count && i < comps.size(); ++i) {
+        Component* comp = comps[i].get();
+        if (comp->isDestroyed() || go.isDestroyed() || !comp->isActiveAndEnabled()) continue;
         switch (kind) {
             case TriggerKind::Enter: Engine::guarded(*comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(other); }); break;
             case TriggerKind::Stay: Engine::guarded(*comp, "OnTriggerStay", [&] { comp->OnTriggerStay(other); }); break;
@@ -593,23 +627,26 @@ void PhysicsWorld::deliverTrigger(TriggerKind kind, Collider& receiver, Collider
 void PhysicsWorld::deliverCollision(const CollisionEvent& e, bool toA) {
     Collider& receiver = toA ? *e.pair.a : *e.pair.b;
     Collider& other = toA ? *e.pair.b : *e.pair.a;
-    Collision col;
+    Collision& col = scratchCollision_;  // reused: its contact list keeps its room
     col.gameObject = &other.gameObject();
     col.collider = &other;
     col.rigidbody = other.attachedRigidbody();
     // Stored as b minus a, normals from a towards b; the receiver wants its own view.
     b2Vec2 rel = toA ? -e.relVelocity : e.relVelocity;
     col.relativeVelocity = toV3(rel);
-    col.contacts.reserve(e.pointCount);
+    col.contacts.clear();
     for (size_t i = 0; i < e.pointCount; ++i) {
         const TouchPoint& tp = points_[e.firstPoint + i];
         b2Vec2 n = toA ? -tp.normal : tp.normal;
         col.contacts.push_back({toV3(tp.point), toV3(n)});
     }
     GameObject& go = receiver.gameObject();
-    for (Component* comp : go.GetComponents<Component>()) {
+    const auto& comps = go.components();
+    const size_t count = comps.size();
+    for (size_t i = 0; i < count && i < comps.size(); ++i) {
+        Component* comp = comps[i].get();
         if (!live(&receiver) || !live(&other)) return;
-        if (!comp->isActiveAndEnabled()) continue;
+        if (comp->isDestroyed() || !comp->isActiveAndEnabled()) continue;
         if (e.enter)
             Engine::guarded(*comp, "OnCollisionEnter", [&] { comp->OnCollisionEnter(col); });
         else

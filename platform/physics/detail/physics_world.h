@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -106,14 +104,11 @@ private:
         Collider* b;
         bool operator==(const Pair&) const = default;
     };
-    struct PairHash {
-        size_t operator()(const Pair& p) const {
-            auto x = reinterpret_cast<uintptr_t>(p.a), y = reinterpret_cast<uintptr_t>(p.b);
-            return std::hash<uintptr_t>{}(x * 31 + (y >> 3));
-        }
-    };
     // Pairs are ordered by object creation so callbacks run in the same order every run.
     static Pair ordered(Collider* x, Collider* y);
+    // Sorts pair lists for lookups by halving: by object, then by collider.
+    static bool pairBefore(const Pair& x, const Pair& y);
+    static bool sortedHas(const std::vector<Pair>& sorted, const Pair& p);
 
     struct CollisionEvent {
         Pair pair;
@@ -149,6 +144,8 @@ private:
     void recordPoses(bool after);
     void collectCollisions();
     void collectTriggers();
+    // Adds the pair of trigger fixture `f` and fixture `g` when they overlap now.
+    void considerTrigger(b2Fixture* f, b2Fixture* g);
     void dispatch();
     void flushExits();
     void deliverTrigger(TriggerKind kind, Collider& receiver, Collider& other);
@@ -159,20 +156,20 @@ private:
     std::vector<BodyRecord*> bodies_;
     bool stepping_ = false;
 
-    std::unordered_map<b2Contact*, b2Vec2> preSolveVelocity_;
-    std::unordered_set<Pair, PairHash> touching_;      // solid pairs touching after the last step
-    std::vector<Pair> triggerPairs_;                   // trigger overlaps after the last step, in order
-    std::unordered_set<Pair, PairHash> triggerSet_;    // same pairs, for lookups
+    // Relative velocity of each contact before the solver ran (the last report wins).
+    std::vector<std::pair<b2Contact*, b2Vec2>> preSolveVelocity_;
+    std::vector<Pair> touching_;      // solid pairs touching after the last step, sorted
+    std::vector<Pair> triggerPairs_;  // trigger overlaps after the last step, sorted
 
     std::vector<CollisionEvent> collisions_;
     std::vector<TouchPoint> points_;
     std::vector<TriggerEvent> triggers_;
     std::vector<Pair> pendingExits_;
 
-    // Scratch for a step, kept to avoid reallocating.
-    std::unordered_map<Pair, size_t, PairHash> scratchIndex_;
-    std::unordered_set<Pair, PairHash> scratchSet_;
+    // Scratch for a step, kept so a step allocates nothing once warmed up.
     std::vector<Pair> scratchPairs_;
+    std::vector<b2Fixture*> scratchFixtures_;
+    Collision scratchCollision_;
     std::vector<std::pair<size_t, TouchPoint>> rawPoints_;
     std::vector<size_t> scratchFill_;
 };
