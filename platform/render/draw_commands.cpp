@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/render/sdl_draw_context.h"
 #include "platform/render/texture.h"
@@ -13,6 +15,15 @@ namespace pf {
 namespace {
 
 bool sameBits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+
+// The smallest rectangle holding the points, grown by `margin` pixels.
+Rect around(std::initializer_list<Vector2> points, float margin) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vector2 p : points) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin};
+}
 
 bool sameStyle(const TextStyle& a, const TextStyle& b) {
     return sameBits(&a.fontSize, &b.fontSize, sizeof a.fontSize) && sameBits(&a.color, &b.color, sizeof a.color) &&
@@ -56,41 +67,57 @@ void RecordingDrawContext::background(const Rect& vp, bool filled, Color colour)
     DrawCommand& c = add(DrawCommand::Kind::Background, colour);
     c.f[0] = vp.x, c.f[1] = vp.y, c.f[2] = vp.width, c.f[3] = vp.height;
     c.flipX = filled;
+    c.bounds = {-1e6f, -1e6f, 2e6f, 2e6f};
 }
 
 void RecordingDrawContext::fillRect(const Rect& r, Color col) {
     DrawCommand& c = add(DrawCommand::Kind::FillRect, col);
     c.f[0] = r.x, c.f[1] = r.y, c.f[2] = r.width, c.f[3] = r.height;
+    const Rect p = target_.toPixels(r);
+    c.bounds = around({{p.x, p.y}, {p.x + p.width, p.y + p.height}}, 1);
 }
 
 void RecordingDrawContext::fillRoundedRect(const Rect& r, float radius, Color col) {
     DrawCommand& c = add(DrawCommand::Kind::RoundedRect, col);
     c.f[0] = r.x, c.f[1] = r.y, c.f[2] = r.width, c.f[3] = r.height, c.f[4] = radius;
+    const Rect p = target_.toPixels(r);
+    c.bounds = around({{p.x, p.y}, {p.x + p.width, p.y + p.height}}, 2);
 }
 
 void RecordingDrawContext::fillCircle(Vector2 center, float radius, Color col) {
     DrawCommand& c = add(DrawCommand::Kind::Circle, col);
     c.f[0] = center.x, c.f[1] = center.y, c.f[2] = radius;
+    c.bounds = around({target_.toPixels(center)}, radius * target_.pixelScale() + 2);
 }
 
 void RecordingDrawContext::ring(Vector2 center, float radius, float thickness, Color col) {
     DrawCommand& c = add(DrawCommand::Kind::Ring, col);
     c.f[0] = center.x, c.f[1] = center.y, c.f[2] = radius, c.f[3] = thickness;
+    c.bounds = around({target_.toPixels(center)}, std::max(radius, thickness) * target_.pixelScale() + 2);
 }
 
 void RecordingDrawContext::line(Vector2 a, Vector2 b, float thickness, Color col) {
     DrawCommand& c = add(DrawCommand::Kind::Line, col);
     c.f[0] = a.x, c.f[1] = a.y, c.f[2] = b.x, c.f[3] = b.y, c.f[4] = thickness;
+    c.bounds = around({target_.toPixels(a), target_.toPixels(b)}, std::fabs(thickness) * target_.pixelScale() + 2);
 }
 
 void RecordingDrawContext::arrow(Vector2 tail, Vector2 tip, float shaftWidth, float headWidth, Color col) {
     DrawCommand& c = add(DrawCommand::Kind::Arrow, col);
     c.f[0] = tail.x, c.f[1] = tail.y, c.f[2] = tip.x, c.f[3] = tip.y, c.f[4] = shaftWidth, c.f[5] = headWidth;
+    const float reach = std::max(std::fabs(shaftWidth), std::fabs(headWidth)) * target_.pixelScale();
+    c.bounds = around({target_.toPixels(tail), target_.toPixels(tip)}, reach + 2);
 }
 
 void RecordingDrawContext::fillConvexPolygon(std::span<const Vector2> points, Color col) {
     DrawCommand& c = add(DrawCommand::Kind::Polygon, col);
     c.points.assign(points.begin(), points.end());
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vector2 q : points) {
+        const Vector2 p = target_.toPixels(q);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    c.bounds = points.empty() ? Rect{} : around({{x0, y0}, {x1, y1}}, 2);
 }
 
 void RecordingDrawContext::texture(const pf::Texture& tex, const Rect& dst, Color tint, float rotationDeg,
@@ -104,6 +131,18 @@ void RecordingDrawContext::texture(const pf::Texture& tex, const Rect& dst, Colo
     c.textureSerial = tex.serial();
     c.textureVersion = tex.version();
     c.textureFingerprint = TextureCache::fingerprint(tex);
+    // Corners turned about the pivot, as the context draws them.
+    const Vector2 piv{dst.x + pivot.x * dst.width, dst.y + pivot.y * dst.height};
+    const float s = std::sin(rotationDeg * kDeg2Rad), co = std::cos(rotationDeg * kDeg2Rad);
+    auto place = [&](float x, float y) {
+        const float dx = x - piv.x, dy = y - piv.y;
+        return target_.toPixels(Vector2{piv.x + dx * co - dy * s, piv.y + dx * s + dy * co});
+    };
+    c.bounds = around({place(dst.x, dst.y), place(dst.x + dst.width, dst.y), place(dst.x + dst.width, dst.y + dst.height),
+                       place(dst.x, dst.y + dst.height)},
+                      2);
+    // Turned pictures are triangles, which clip exactly; the rest are blits.
+    c.redrawWhole = std::fabs(rotationDeg) < 1e-3f && !(tex.width() == 1 && tex.height() == 1);
 }
 
 void RecordingDrawContext::text(std::string_view utf8, const Rect& box, const TextStyle& style) {
@@ -111,14 +150,15 @@ void RecordingDrawContext::text(std::string_view utf8, const Rect& box, const Te
     c.f[0] = box.x, c.f[1] = box.y, c.f[2] = box.width, c.f[3] = box.height;
     c.text.assign(utf8);
     c.style = style;
+    c.bounds = target_.textBounds(utf8, box, style);
 }
 
 Vector2 RecordingDrawContext::measureText(std::string_view utf8, float maxWidth, const TextStyle& style) {
-    return measure_.measureText(utf8, maxWidth, style);
+    return target_.measureText(utf8, maxWidth, style);
 }
 
 std::vector<CharSpan> RecordingDrawContext::characterSpans(std::string_view utf8, const TextStyle& style) {
-    return measure_.characterSpans(utf8, style);
+    return target_.characterSpans(utf8, style);
 }
 
 void RecordingDrawContext::pushClip(const Rect& r) {
@@ -146,7 +186,8 @@ void replay(const DrawCommand& c, SdlDrawContext& ctx) {
             SDL_Renderer* sdl = ctx.sdlRenderer();
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-            SDL_RenderClear(sdl);
+            // A fill rather than a clear, which would ignore the clip of a frame redrawn in part.
+            SDL_RenderFillRect(sdl, nullptr);
             if (c.flipX) {
                 SDL_SetRenderDrawColor(sdl, byteOf(c.color.r), byteOf(c.color.g), byteOf(c.color.b), 255);
                 SDL_FRect r{f[0], f[1], f[2], f[3]};

@@ -30,6 +30,11 @@ struct DrawCommand {
     std::string text;
     TextStyle style;
     std::vector<Vector2> points;
+    // Window pixels the command may touch, with a pixel to spare.
+    Rect bounds;
+    // A picture scaled into place: clipped, its pixels could land a little differently, so a
+    // frame redrawn in part takes it in whole.
+    bool redrawWhole = false;
 
     // Exactly the same drawing: every number bit for bit.
     bool sameAs(const DrawCommand& o) const;
@@ -39,8 +44,8 @@ struct DrawCommand {
 // Records instead of drawing; measuring goes to the real context.
 class RecordingDrawContext : public DrawContext {
 public:
-    // `measure` must outlive this object.
-    explicit RecordingDrawContext(DrawContext& measure) : measure_(measure) {}
+    // `target` must outlive this object: it measures text and maps canvas units to pixels.
+    explicit RecordingDrawContext(SdlDrawContext& target) : target_(target) {}
 
     void clear() {
         commands_.clear();
@@ -71,7 +76,7 @@ public:
 
 private:
     DrawCommand& add(DrawCommand::Kind kind, Color c);
-    DrawContext& measure_;
+    SdlDrawContext& target_;
     std::vector<DrawCommand> commands_;
     std::size_t depth_ = 0;
 };

@@ -2,12 +2,15 @@
 // The leading part of a frame that is drawn the same as in the frame before, kept as one opaque
 // picture at output size: the next frames copy it and draw only what follows. Static scenery,
 // plates and panels under the moving parts cost one copy; an unchanged frame is only that copy.
+// A frame that differs from the one before only in a few places keeps its whole picture too,
+// and the next such frame is redrawn only inside the rectangle around what changed.
 #include <cstddef>
 #include <vector>
 
 #include "platform/render/draw_commands.h"
 
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace pf {
 
@@ -27,17 +30,27 @@ public:
     // Commands the last frame took from the picture, and how many times the picture was made.
     std::size_t lastReused() const { return lastReused_; }
     std::size_t rebuilds() const { return rebuilds_; }
+    // Whether the last frame was redrawn only around what changed.
+    bool lastPartial() const { return lastPartial_; }
 
 private:
     bool rebuild(const std::vector<DrawCommand>& frame, std::size_t count, SdlDrawContext& ctx, int w, int h);
     void drop();
+    // Draws the frame with the prefix picture onto the renderer's current target.
+    void drawWithPrefix(std::vector<DrawCommand>& frame, SdlDrawContext& ctx, int w, int h);
+    // The pixels the frame changes against the last one; false when it cannot be told that way.
+    bool changedPixels(const std::vector<DrawCommand>& frame, int w, int h, SDL_Rect& out) const;
+    bool ensureWhole(SdlDrawContext& ctx, int w, int h);
 
     SDL_Texture* picture_ = nullptr;
+    SDL_Texture* whole_ = nullptr;  // the last frame as shown, while it is worth keeping
+    bool wholeHolds_ = false;
     int width_ = 0, height_ = 0;
     bool unsupported_ = false;
     std::vector<DrawCommand> cached_;    // what the picture shows
     std::vector<DrawCommand> previous_;  // the whole last frame
     std::size_t lastReused_ = 0;
+    bool lastPartial_ = false;
     std::size_t rebuilds_ = 0;
 };
 

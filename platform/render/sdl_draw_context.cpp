@@ -51,7 +51,30 @@ void SdlDrawContext::beginFrame() {
     scale_ = vp.height / Screen::kReferenceHeight;
     offset_ = {vp.x, vp.y};
     clips_.clear();
-    if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (renderer_) applyClip();
+}
+
+void SdlDrawContext::setPixelClip(const SDL_Rect* r) {
+    pixelClipped_ = r != nullptr;
+    if (r) pixelClip_ = {r->x, r->y, r->w, r->h};
+    applyClip();
+}
+
+Rect SdlDrawContext::textBounds(std::string_view utf8, const Rect& box, const TextStyle& style) {
+    Rect boxPx = toPixels(box);
+    if (utf8.empty()) return {boxPx.x, boxPx.y, 0, 0};
+    auto block = TextLayout::layout(utf8, box.width, style, scale_);
+    float x0 = boxPx.x, y0 = boxPx.y, x1 = boxPx.x + boxPx.width, y1 = boxPx.y + boxPx.height;
+    for (std::size_t i = 0; i < block->lines.size(); ++i) {
+        Vector2 o = TextLayout::lineOrigin(*block, i, boxPx, style.align);
+        // Glyphs may reach past the measured width and the line's height by a little.
+        const float slack = static_cast<float>(block->lineHeight);
+        x0 = std::min(x0, o.x - slack);
+        y0 = std::min(y0, o.y - slack);
+        x1 = std::max(x1, o.x + static_cast<float>(block->lines[i].width) + slack);
+        y1 = std::max(y1, o.y + static_cast<float>(block->lineHeight) + slack);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void SdlDrawContext::endFrame() {
@@ -382,6 +405,12 @@ void SdlDrawContext::pushClip(const Rect& r) {
     int x0 = static_cast<int>(std::lround(p.x)), y0 = static_cast<int>(std::lround(p.y));
     int x1 = static_cast<int>(std::lround(p.x + std::max(0.0f, p.width)));
     int y1 = static_cast<int>(std::lround(p.y + std::max(0.0f, p.height)));
+    if (clips_.empty() && pixelClipped_) {
+        x0 = std::max(x0, pixelClip_.x);
+        y0 = std::max(y0, pixelClip_.y);
+        x1 = std::min(x1, pixelClip_.x + pixelClip_.w);
+        y1 = std::min(y1, pixelClip_.y + pixelClip_.h);
+    }
     if (!clips_.empty()) {
         const ClipRect& top = clips_.back();
         x0 = std::max(x0, top.x);
@@ -411,6 +440,11 @@ void SdlDrawContext::restoreClipDepth(std::size_t depth) {
 void SdlDrawContext::applyClip() {
     // SDL treats an empty clip rectangle as "no clipping"; an empty clip is handled by
     // skipping draws instead (clippedAway).
+    if (clips_.empty() && pixelClipped_) {
+        SDL_Rect r{pixelClip_.x, pixelClip_.y, std::max(pixelClip_.w, 1), std::max(pixelClip_.h, 1)};
+        SDL_RenderSetClipRect(renderer_, &r);
+        return;
+    }
     if (clips_.empty() || clippedAway()) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

@@ -12,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace pf {
 
@@ -45,6 +46,12 @@ public:
     void pushClip(const Rect& r) override;
     void popClip() override;
 
+    // Pixels everything is clipped to besides the clip stack (a frame redrawn in part); none
+    // by default. Kept across beginFrame.
+    void setPixelClip(const SDL_Rect* r);
+    // Where text() would put pixels, in window pixels.
+    Rect textBounds(std::string_view utf8, const Rect& box, const TextStyle& style);
+
     // Clip stack depth, and a way back to it after a drawer failed half-way.
     std::size_t clipDepth() const { return clips_.size(); }
     void restoreClipDepth(std::size_t depth);
@@ -77,6 +84,8 @@ private:
     float scale_ = 1;
     Vector2 offset_;
     std::vector<ClipRect> clips_;
+    bool pixelClipped_ = false;
+    ClipRect pixelClip_{0, 0, 0, 0};
     TextureCache textures_;
     TextTextureCache text_;
     ShapeCache shapes_;

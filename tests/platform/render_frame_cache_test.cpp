@@ -68,7 +68,7 @@ protected:
             c.pushClip({80, 80, 600, 400});  // still open for what follows
         });
         layer(1, [this](DrawContext& c) {
-            if (moving != 0) c.fillCircle({200 + moving, 250}, 60, Color(0.9f, 0.1f, 0.1f, 0.8f));
+            if (moving != 0) c.fillCircle({200 + moving, movingY}, 60, Color(0.9f, 0.1f, 0.1f, 0.8f));
         });
         layer(2, [this](DrawContext& c) {
             c.fillRoundedRect({300, 150, 500, 300}, 24, Color(0.1f, 0.1f, 0.6f, 0.6f));
@@ -80,6 +80,7 @@ protected:
 
     std::shared_ptr<Texture> picture_;
     float moving = 0;
+    float movingY = 250;
 };
 
 TEST_F(FrameCacheTest, CachedFramesMatchFramesDrawnInFull) {
@@ -88,21 +89,31 @@ TEST_F(FrameCacheTest, CachedFramesMatchFramesDrawnInFull) {
     ASSERT_TRUE(target.ok()) << target.error();
     struct Frame {
         const char* what;
-        float moving;
-        bool reuses;  // part of it comes from the picture
+        float moving, movingY;
+        bool reuses;   // part of it comes from a picture
+        bool partial;  // redrawn only around what changed
     };
     const Frame frames[] = {
-        {"first frame", 0, false},      {"unchanged", 0, true},      {"still unchanged", 0, true},
-        {"the middle moves", 30, true}, {"it moves on", 60, true},   {"it moves again", 90, true},
-        {"it stops", 90, true},         {"stays stopped", 90, true},
+        {"first frame", 0, 250, false, false},
+        {"unchanged", 0, 250, true, false},
+        {"still unchanged", 0, 250, true, true},
+        {"the middle moves", 30, 250, true, false},
+        {"it moves on", 60, 250, true, false},
+        {"it moves again", 90, 250, true, true},
+        {"it passes over a stretched picture", 700, 450, true, true},
+        {"and leaves it", 90, 250, true, true},
+        {"it stops", 90, 250, true, true},
+        {"stays stopped", 90, 250, true, true},
     };
     for (const Frame& f : frames) {
         SCOPED_TRACE(f.what);
         moving = f.moving;
+        movingY = f.movingY;
         ASSERT_TRUE(target.render());
         auto cached = target.toTexture();
         EXPECT_EQ(largestDifference(*cached, *inFull()), 0);
         EXPECT_EQ(target.renderer()->frameCache().lastReused() > 0, f.reuses);
+        EXPECT_EQ(target.renderer()->frameCache().lastPartial(), f.partial);
     }
 }
 
