@@ -69,11 +69,17 @@ void timeAgainstCopies(State& state, pf::OffscreenTarget& target, Frame&& frame)
     // The last frame, drawn through every cache, against the same frame drawn in full.
     auto cached = target.toTexture();
     auto full = pf::renderToTexture(target.width(), target.height());
-    int worst = 0;
+    int worst = 0, pixels = 0;
     if (cached && full)
-        for (std::size_t i = 0; i < cached->byteSize(); ++i)
-            worst = std::max(worst, std::abs(int(cached->data()[i]) - int(full->data()[i])));
+        for (std::size_t i = 0; i < cached->byteSize(); i += 4) {
+            int here = 0;
+            for (std::size_t c = 0; c < 4; ++c)
+                here = std::max(here, std::abs(int(cached->data()[i + c]) - int(full->data()[i + c])));
+            worst = std::max(worst, here);
+            pixels += here > 0;
+        }
     state.counters["max_diff"] = worst;
+    state.counters["diff_pixels"] = pixels;
 }
 
 }  // namespace bench
