@@ -14,6 +14,19 @@ namespace {
 // A picture of the background and the canvas clip alone saves nothing over drawing them.
 constexpr std::size_t kMinimumPrefix = 3;
 
+bool meets(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && a.x + a.width > b.x && a.y < b.y + b.height && a.y + a.height > b.y;
+}
+bool contains(const Rect& outer, const Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+Rect unite(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // The target's own pixel layout, so copying the picture is a straight copy.
 Uint32 outputFormat(SDL_Renderer* sdl) {
     if (SDL_Window* w = SDL_RenderGetWindow(sdl)) {
@@ -99,44 +112,71 @@ void FrameCache::drawWithPrefix(std::vector<DrawCommand>& frame, SdlDrawContext&
     lastReused_ = reuse;
 }
 
-bool FrameCache::changedPixels(const std::vector<DrawCommand>& frame, int w, int h, SDL_Rect& out) const {
+bool FrameCache::pictureHolds(const std::vector<DrawCommand>& frame, int w, int h) const {
+    return picture_ && width_ == w && height_ == h && !cached_.empty() &&
+           commonPrefix(frame, cached_, cached_.size()) == cached_.size();
+}
+
+bool FrameCache::changedRects(const std::vector<DrawCommand>& frame, std::size_t held, int w, int h) {
+    changed_.clear();
     if (frame.size() != previous_.size()) return false;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    auto take = [&](const Rect& r) {
-        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
-        x1 = std::max(x1, r.x + r.width), y1 = std::max(y1, r.y + r.height);
-    };
+    std::vector<Rect>& areas = areas_;
+    areas.clear();
     for (std::size_t i = 0; i < frame.size(); ++i) {
         if (frame[i].sameAs(previous_[i])) continue;
         // A new background or clip changes what everything after it draws.
         if (frame[i].kind != previous_[i].kind || frame[i].isClip() || frame[i].kind == DrawCommand::Kind::Background)
             return false;
-        take(frame[i].bounds);
-        take(previous_[i].bounds);
+        areas.push_back(unite(frame[i].bounds, previous_[i].bounds));
     }
-    if (x1 < x0) {
-        out = {0, 0, 0, 0};  // nothing changed
-        return true;
-    }
-    // Scaled pictures the rectangle cuts are taken in whole, until none is cut.
+    // Scaled pictures an area cuts are taken in whole, unless they come from the picture of the
+    // unchanged part, which is copied pixel for pixel; overlapping areas become one.
+    constexpr std::size_t kMostAreas = 8;
     for (bool grew = true; grew;) {
         grew = false;
-        for (const DrawCommand& c : frame) {
+        for (std::size_t i = held; i < frame.size(); ++i) {
+            const DrawCommand& c = frame[i];
             if (!c.redrawWhole) continue;
-            const Rect& r = c.bounds;
-            const bool meets = r.x < x1 && r.x + r.width > x0 && r.y < y1 && r.y + r.height > y0;
-            const bool inside = r.x >= x0 && r.y >= y0 && r.x + r.width <= x1 && r.y + r.height <= y1;
-            if (meets && !inside) {
-                take(r);
-                grew = true;
-            }
+            for (Rect& a : areas)
+                if (meets(c.bounds, a) && !contains(a, c.bounds)) {
+                    a = unite(a, c.bounds);
+                    grew = true;
+                }
         }
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j)
+                if (meets(areas[i], areas[j]) || areas.size() > kMostAreas) {
+                    areas[i] = unite(areas[i], areas[j]);
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                    grew = true;
+                    j = i;
+                }
     }
-    const int left = std::max(0, static_cast<int>(std::floor(x0))), top = std::max(0, static_cast<int>(std::floor(y0)));
-    const int right = std::min(w, static_cast<int>(std::ceil(x1))), bottom = std::min(h, static_cast<int>(std::ceil(y1)));
-    out = {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    double area = 0;
+    for (const Rect& a : areas) {
+        const int left = std::max(0, static_cast<int>(std::floor(a.x)));
+        const int top = std::max(0, static_cast<int>(std::floor(a.y)));
+        const int right = std::min(w, static_cast<int>(std::ceil(a.x + a.width)));
+        const int bottom = std::min(h, static_cast<int>(std::ceil(a.y + a.height)));
+        if (right <= left || bottom <= top) continue;
+        changed_.push_back({left, top, right - left, bottom - top});
+        area += double(right - left) * (bottom - top);
+    }
     // Past this share of the frame, drawing it as a whole costs no more.
-    return double(out.w) * out.h <= 0.5 * double(w) * h;
+    return area <= 0.5 * double(w) * h;
+}
+
+void FrameCache::redrawInside(const std::vector<DrawCommand>& frame, std::size_t held, const SDL_Rect& r,
+                              SdlDrawContext& ctx) {
+    const Rect area{float(r.x), float(r.y), float(r.w), float(r.h)};
+    ctx.setPixelClip(&r);
+    if (held > 0) SDL_RenderCopy(ctx.sdlRenderer(), picture_, &r, &r);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const DrawCommand& c = frame[i];
+        // The clips open where the picture ends are open for what follows.
+        if (c.isClip() || (i >= held && meets(c.bounds, area))) replay(c, ctx);
+    }
+    ctx.restoreClipDepth(0);
 }
 
 bool FrameCache::ensureWhole(SdlDrawContext& ctx, int w, int h) {
@@ -159,24 +199,16 @@ void FrameCache::present(std::vector<DrawCommand>& frame, SdlDrawContext& ctx) {
     SDL_Renderer* sdl = ctx.sdlRenderer();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl, &w, &h);
-    SDL_Rect changed{0, 0, 0, 0};
-    const bool fewChanges = !unsupported_ && changedPixels(frame, w, h, changed);
+    const std::size_t held = pictureHolds(frame, w, h) ? cached_.size() : 0;
+    const bool fewChanges = !unsupported_ && changedRects(frame, held, w, h);
     lastPartial_ = false;
 
-    const bool nothingChanged = changed.w <= 0 || changed.h <= 0;
     if (fewChanges && wholeHolds_ && ensureWhole(ctx, w, h) &&
-        (nothingChanged || SDL_SetRenderTarget(sdl, whole_) == 0)) {
-        // Only the changed rectangle is drawn again, over the last frame's picture.
-        if (!nothingChanged) {
+        (changed_.empty() || SDL_SetRenderTarget(sdl, whole_) == 0)) {
+        // Only the changed areas are drawn again, over the last frame's picture.
+        if (!changed_.empty()) {
             ctx.beginFrame();
-            ctx.setPixelClip(&changed);
-            for (const DrawCommand& c : frame) {
-                const Rect& b = c.bounds;
-                const bool meets = b.x < changed.x + changed.w && b.x + b.width > changed.x &&
-                                   b.y < changed.y + changed.h && b.y + b.height > changed.y;
-                if (c.isClip() || meets) replay(c, ctx);
-            }
-            ctx.restoreClipDepth(0);
+            for (const SDL_Rect& r : changed_) redrawInside(frame, held, r, ctx);
             ctx.setPixelClip(nullptr);
             SDL_SetRenderTarget(sdl, nullptr);
             ctx.beginFrame();

@@ -3,14 +3,15 @@
 // picture at output size: the next frames copy it and draw only what follows. Static scenery,
 // plates and panels under the moving parts cost one copy; an unchanged frame is only that copy.
 // A frame that differs from the one before only in a few places keeps its whole picture too,
-// and the next such frame is redrawn only inside the rectangle around what changed.
+// and the next such frame is redrawn only inside the areas that changed.
+#include <SDL_rect.h>
+
 #include <cstddef>
 #include <vector>
 
 #include "platform/render/draw_commands.h"
 
 struct SDL_Texture;
-struct SDL_Rect;
 
 namespace pf {
 
@@ -38,8 +39,15 @@ private:
     void drop();
     // Draws the frame with the prefix picture onto the renderer's current target.
     void drawWithPrefix(std::vector<DrawCommand>& frame, SdlDrawContext& ctx, int w, int h);
-    // The pixels the frame changes against the last one; false when it cannot be told that way.
-    bool changedPixels(const std::vector<DrawCommand>& frame, int w, int h, SDL_Rect& out) const;
+    // Whether the frame starts with what the picture shows.
+    bool pictureHolds(const std::vector<DrawCommand>& frame, int w, int h) const;
+    // The areas the frame changes against the last one, into changed_ (none when nothing
+    // changed); false when it cannot be told that way or they cover much of the frame. `held`
+    // leading commands come from the picture.
+    bool changedRects(const std::vector<DrawCommand>& frame, std::size_t held, int w, int h);
+    // Draws the frame again inside `r` only, over the last frame.
+    void redrawInside(const std::vector<DrawCommand>& frame, std::size_t held, const SDL_Rect& r,
+                      SdlDrawContext& ctx);
     bool ensureWhole(SdlDrawContext& ctx, int w, int h);
 
     SDL_Texture* picture_ = nullptr;
@@ -49,6 +57,8 @@ private:
     bool unsupported_ = false;
     std::vector<DrawCommand> cached_;    // what the picture shows
     std::vector<DrawCommand> previous_;  // the whole last frame
+    std::vector<Rect> areas_;            // reused between frames
+    std::vector<SDL_Rect> changed_;
     std::size_t lastReused_ = 0;
     bool lastPartial_ = false;
     std::size_t rebuilds_ = 0;

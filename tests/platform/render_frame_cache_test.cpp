@@ -117,6 +117,29 @@ TEST_F(FrameCacheTest, CachedFramesMatchFramesDrawnInFull) {
     }
 }
 
+// Two small things pulsing in opposite corners over a stretched backdrop, as the menu's badges
+// do: each is redrawn in its own area, and the backdrop comes from the picture, not stretched again.
+TEST_F(FrameCacheTest, FarApartChangesOverAStretchedBackdropAreRedrawnInPart) {
+    float pulse = 0;
+    layer(0, [this](DrawContext& c) {
+        c.texture(*picture_, {0, 0, 1280, 720}, Color::white());
+        c.fillRoundedRect({200, 150, 880, 420}, 40, Color(0, 0, 0, 0.35f));
+    });
+    layer(1, [&pulse](DrawContext& c) {
+        c.fillCircle({80, 80}, 30 + pulse, Color(1, 0.8f, 0.1f, 0.9f));
+        c.fillRoundedRect({1100, 600, 120 + pulse, 60}, 12, Color(0.9f, 0.2f, 0.2f, 0.8f));
+    });
+    OffscreenTarget target(640, 360);
+    ASSERT_TRUE(target.ok()) << target.error();
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        pulse = float(frame % 4) * 3;
+        ASSERT_TRUE(target.render());
+        EXPECT_EQ(largestDifference(*target.toTexture(), *inFull()), 0);
+        if (frame >= 3) EXPECT_TRUE(target.renderer()->frameCache().lastPartial());
+    }
+}
+
 TEST_F(FrameCacheTest, ChangedPicturesAndSizesAreRedrawn) {
     build();
     OffscreenTarget target(640, 360);
