@@ -488,11 +488,12 @@ private:
     std::vector<std::vector<int>> sparkleCols_;  // per tile row
 };
 
-// One picture, its rows split over `bands` threads; kept in the art cache.
+// One picture, its rows split over `bands` threads; kept in the art cache and painted when
+// first shown.
 std::shared_ptr<pf::Texture> paintLook(Look look, int w, int h, int bands) {
     const std::string recipe = "pitch-look\n" + std::to_string(static_cast<int>(look)) + "\n" + std::to_string(w) +
                                "x" + std::to_string(h);
-    return pf::ArtCache::get(recipe, [&] {
+    return pf::ArtCache::whenShown(recipe, w, h, [look, w, h, bands] {
         auto tex = pf::Texture::Create(w, h);
         const LookPainter painter(look, w, h);
         uint32_t* out = tex->pixels32();

@@ -112,8 +112,10 @@ struct BadgeStyle {
     bool win;
 };
 
+constexpr int kBadgePixels = 512;
+
 std::shared_ptr<pf::Texture> makeBadge(const BadgeStyle& st, const LabelMasks& label) {
-    const int n = 512;
+    const int n = kBadgePixels;
     auto tex = pf::Texture::Create(n, n);
     Painter p(*tex);
     Vector2 c{256, 226};
@@ -170,8 +172,11 @@ constexpr float kBadgeLabelWidth = 390;
 // The words of the pictures, in the interface language, shaped for drawing.
 std::string words(const char* key, const char* english) { return pf::Localization::GetDisplayString("Match", key, english); }
 
+constexpr int kBannerPixelsWide = static_cast<int>(kBannerWidth * kArtPerUnit);
+constexpr int kBannerPixelsHigh = static_cast<int>(kBannerHeight * kArtPerUnit);
+
 std::shared_ptr<pf::Texture> makeBanner(const std::string& text) {
-    int w = static_cast<int>(kBannerWidth * kArtPerUnit), h = static_cast<int>(kBannerHeight * kArtPerUnit);
+    int w = kBannerPixelsWide, h = kBannerPixelsHigh;
     auto tex = pf::Texture::Create(w, h);
     Painter p(*tex);
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -234,10 +239,11 @@ std::shared_ptr<pf::Texture> makeBanner(const std::string& text) {
 }  // namespace
 
 pf::Prefab goalBannerPrefab() {
-    // Painted at the first goal, one picture per wording.
+    // Painted when the first goal shows it, one picture per wording.
     const std::string text = words("GOAL_BANNER", "GOAL!");
     return [text](pf::Transform* parent) -> pf::GameObject& {
-        auto tex = pf::ArtCache::get("goal-banner\n" + text, [&] { return makeBanner(text); });
+        auto tex = pf::ArtCache::whenShown("goal-banner\n" + text, kBannerPixelsWide, kBannerPixelsHigh,
+                                           [text] { return makeBanner(text); });
         pf::GameObject& go = pf::GameObject::Create("GoalBanner", parent);
         auto& s = go.AddComponent<pf::SpriteRenderer>();
         s.texture = tex;
@@ -255,7 +261,8 @@ std::shared_ptr<pf::Texture> statusPicture(int index) {
                                                             {"PLAYER_2_WINS", "PLAYER 2 WINS"},
                                                             {"DRAW", "DRAW"}};
     const std::string text = words(keys[index][0], keys[index][1]);
-    return pf::ArtCache::get("result-badge\n" + std::to_string(index) + "\n" + text, [&] {
+    return pf::ArtCache::whenShown("result-badge\n" + std::to_string(index) + "\n" + text, kBadgePixels, kBadgePixels,
+                                   [index, text] {
         const Color blue = Color::FromBytes(36, 92, 196), red = Color::FromBytes(186, 36, 44);
         const BadgeStyle styles[kStatusPictureCount] = {
             {text, kGold0, kGold1, kGold2, blue, Color::FromBytes(210, 36, 52), Color::FromBytes(110, 14, 24), true},

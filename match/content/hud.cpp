@@ -28,8 +28,11 @@ const Color kGoldLight = Color::FromBytes(255, 222, 100), kGoldDark = Color::Fro
 Vector2 platePx(float x, float y) { return {(x - kPlateMinX) * kArtPerUnit, (kPlateMaxY - y) * kArtPerUnit}; }
 float px(float units) { return units * kArtPerUnit; }
 
+constexpr int kPlatePixelsWide = static_cast<int>((kPlateMaxX - kPlateMinX) * kArtPerUnit);
+constexpr int kPlatePixelsHigh = static_cast<int>((kPlateMaxY - kPlateMinY) * kArtPerUnit);
+
 std::shared_ptr<pf::Texture> makePlate() {
-    int w = static_cast<int>((kPlateMaxX - kPlateMinX) * kArtPerUnit), h = static_cast<int>((kPlateMaxY - kPlateMinY) * kArtPerUnit);
+    int w = kPlatePixelsWide, h = kPlatePixelsHigh;
     auto tex = pf::Texture::Create(w, h);
     Painter p(*tex);
     auto rect = [&](float x0, float y0, float x1, float y1, float radius, const Shade& s, float soft = 1) {
@@ -77,8 +80,11 @@ std::shared_ptr<pf::Texture> makePlate() {
 
 constexpr float kTagWidth = 4.4f, kTagHeight = 0.9f;
 
+constexpr int kTagPixelsWide = static_cast<int>(kTagWidth * kArtPerUnit);
+constexpr int kTagPixelsHigh = static_cast<int>(kTagHeight * kArtPerUnit);
+
 std::shared_ptr<pf::Texture> makeTag(Color accent) {
-    int w = static_cast<int>(kTagWidth * kArtPerUnit), h = static_cast<int>(kTagHeight * kArtPerUnit);
+    int w = kTagPixelsWide, h = kTagPixelsHigh;
     auto tex = pf::Texture::Create(w, h);
     Painter p(*tex);
     Vector2 c{w * 0.5f, h * 0.5f};
@@ -96,9 +102,11 @@ struct HudArt {
 const HudArt& hudArt() {
     static HudArt art = [] {
         HudArt a;
-        a.plate = pf::ArtCache::get("hud-plate", makePlate);
-        a.tagA = pf::ArtCache::get("hud-tag\n" + recipeOf(kBarColorA), [] { return makeTag(kBarColorA); });
-        a.tagB = pf::ArtCache::get("hud-tag\n" + recipeOf(kBarColorB), [] { return makeTag(kBarColorB); });
+        a.plate = pf::ArtCache::whenShown("hud-plate", kPlatePixelsWide, kPlatePixelsHigh, makePlate);
+        a.tagA = pf::ArtCache::whenShown("hud-tag\n" + recipeOf(kBarColorA), kTagPixelsWide, kTagPixelsHigh,
+                                         [] { return makeTag(kBarColorA); });
+        a.tagB = pf::ArtCache::whenShown("hud-tag\n" + recipeOf(kBarColorB), kTagPixelsWide, kTagPixelsHigh,
+                                         [] { return makeTag(kBarColorB); });
         // A bar's gloss: light at the top fading out by the middle.
         a.gloss = pf::Texture::Create(1, 16);
         for (int y = 0; y < 16; ++y) a.gloss->SetPixel(0, y, {1, 1, 1, y < 8 ? 0.45f * (1 - y / 8.0f) : 0.0f});

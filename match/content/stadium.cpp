@@ -1,5 +1,4 @@
 #include <cmath>
-#include <future>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -199,23 +198,21 @@ const StadiumArt& stadiumArt(const StadiumStyle& style) {
                                  recipeOf(style.stepDark) + recipeOf(style.stepLip) + recipeOf(style.seat) +
                                  recipeOf(style.homeShirt) + recipeOf(style.awayShirt) + recipeOf(style.floodlight) +
                                  "\n" + std::to_string(style.firstBoard) + "\n" + std::to_string(style.seed);
+        // Painted when first shown; a run without a window never paints them.
         auto stand = [&style, look](float length, float depth, uint32_t seed, float home0, float home1) {
             const std::string recipe = "stand\n" + look + "\n" + recipeOf(length) + recipeOf(depth) +
                                        std::to_string(seed) + recipeOf(home0) + recipeOf(home1);
-            return pf::ArtCache::get(recipe, [&] { return makeStand(style, length, depth, seed, home0, home1); });
+            return pf::ArtCache::whenShown(
+                recipe, static_cast<int>(length * kStandPerUnit), static_cast<int>(depth * kStandPerUnit),
+                [style, length, depth, seed, home0, home1] { return makeStand(style, length, depth, seed, home0, home1); });
         };
-        // Independent pictures without lettering: painted side by side.
-        auto top = std::async(std::launch::async, [&] { return stand(39.0f, 3.15f, 101, 0.85f, 0.15f); });
+        a.standTop = stand(39.0f, 3.15f, 101, 0.85f, 0.15f);
         // Turned half round, so u runs right to left.
-        auto bottom = std::async(std::launch::async, [&] { return stand(39.0f, 2.0f, 202, 0.15f, 0.85f); });
-        auto left = std::async(std::launch::async, [&] { return stand(18.0f, 2.6f, 303, 0.9f, 0.9f); });
-        auto right = std::async(std::launch::async, [&] { return stand(18.0f, 2.6f, 404, 0.1f, 0.1f); });
+        a.standBottom = stand(39.0f, 2.0f, 202, 0.15f, 0.85f);
+        a.standLeft = stand(18.0f, 2.6f, 303, 0.9f, 0.9f);
+        a.standRight = stand(18.0f, 2.6f, 404, 0.1f, 0.1f);
         a.net = pf::ArtCache::get("goal-net", makeNet);
         a.glow = pf::ArtCache::get("floodlight-glow", makeGlow);
-        a.standTop = top.get();
-        a.standBottom = bottom.get();
-        a.standLeft = left.get();
-        a.standRight = right.get();
         return a;
     }());
     return *slot;

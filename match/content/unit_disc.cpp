@@ -209,7 +209,8 @@ std::shared_ptr<pf::Texture> unitDiscArt(const std::shared_ptr<pf::Texture>& cre
     }
     const std::string recipe = "unit-disc\n" + std::to_string(crest ? crestHash : 0) + "\n" +
                                recipeOf(colours.primary) + recipeOf(colours.secondary);
-    auto tex = pf::ArtCache::load(recipe, [&] { return paintDisc(crest, colours); });
+    auto tex = pf::ArtCache::loadWhenShown(recipe, kUnitDiscPixels, kUnitDiscPixels,
+                                           [crest, colours] { return paintDisc(crest, colours); });
     cache[key] = {crest, tex};
     return tex;
 }

@@ -160,6 +160,33 @@ std::shared_ptr<Texture> ArtCache::load(const std::string& recipe,
     return fromFolder(folder(), recipe, make);
 }
 
+std::shared_ptr<Texture> ArtCache::loadWhenShown(const std::string& recipe, int width, int height,
+                                                 std::function<std::shared_ptr<Texture>()> make) {
+    return Texture::CreateDeferred(width, height, [recipe, make = std::move(make)](Texture& self) {
+        auto tex = fromFolder(folder(), recipe, make);
+        if (!tex) return;  // the failure is the painter's to log
+        if (tex->width() != self.width() || tex->height() != self.height()) {
+            log::errorf("The picture {} came out {}x{} instead of {}x{}; it is left empty", tex->name,
+                        tex->width(), tex->height(), self.width(), self.height());
+            return;
+        }
+        std::memcpy(self.data(), tex->data(), tex->byteSize());
+        if (self.name.empty()) self.name = tex->name;
+    });
+}
+
+std::shared_ptr<Texture> ArtCache::whenShown(const std::string& recipe, int width, int height,
+                                             std::function<std::shared_ptr<Texture>()> make) {
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.memory.find(recipe); it != s.memory.end()) return it->second;
+    }
+    auto tex = loadWhenShown(recipe, width, height, std::move(make));
+    std::lock_guard lock(s.mutex);
+    return s.memory.emplace(recipe, std::move(tex)).first->second;
+}
+
 void ArtCache::setFolder(const std::string& folder) {
     State& s = state();
     std::lock_guard lock(s.mutex);

@@ -21,6 +21,17 @@ public:
     // memory (one per team, say).
     static std::shared_ptr<Texture> load(const std::string& recipe, const std::function<std::shared_ptr<Texture>()>& make);
 
+    // Like get() for a picture of a size known in advance, which is read from the folder or
+    // made only when its pixels are first needed (it is drawn, or read): a run that never shows
+    // it, such as a match played without a window, never pays for it. `make` is called then, on
+    // the thread that first needs the pixels, and must make a picture of exactly that size;
+    // otherwise the picture stays transparent and the mismatch is logged.
+    static std::shared_ptr<Texture> whenShown(const std::string& recipe, int width, int height,
+                                              std::function<std::shared_ptr<Texture>()> make);
+    // The same, kept by the caller only (as load()).
+    static std::shared_ptr<Texture> loadWhenShown(const std::string& recipe, int width, int height,
+                                                  std::function<std::shared_ptr<Texture>()> make);
+
     // Where pictures are kept between runs; empty keeps them in memory only (the default, so
     // tests never touch a user's folder). The game sets $XDG_CACHE_HOME/pitchflick, else
     // ~/.cache/pitchflick, or its --cache-dir.

@@ -200,7 +200,25 @@ std::shared_ptr<Texture> Texture::CreateUninitialized(int width, int height) {
     return std::shared_ptr<Texture>(new Texture(width, height, Unset{}));
 }
 
+std::shared_ptr<Texture> Texture::CreateDeferred(int width, int height, std::function<void(Texture&)> paint) {
+    auto tex = std::shared_ptr<Texture>(new Texture(0, 0, Unset{}));
+    tex->width_ = std::max(0, width);
+    tex->height_ = std::max(0, height);
+    if (paint) tex->paint_ = std::make_shared<const std::function<void(Texture&)>>(std::move(paint));
+    else tex->bytes_.assign(std::size_t(tex->width_) * std::size_t(tex->height_) * 4, 0);
+    return tex;
+}
+
+void Texture::paintNow() const {
+    // Taken first: the painter reads and writes these very pixels.
+    const auto paint = std::move(paint_);
+    paint_.reset();
+    bytes_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
+    (*paint)(const_cast<Texture&>(*this));
+}
+
 Color Texture::GetPixel(int x, int y) const {
+    settled();
     if (width_ == 0 || height_ == 0) return Color::clear();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
@@ -209,6 +227,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
+    settled();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = bytes_.data() + (std::size_t(y) * width_ + x) * 4;
     p[0] = toByte(c.r);
@@ -218,6 +237,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 }
 
 std::vector<Color> Texture::GetPixels() const {
+    settled();
     std::vector<Color> out;
     out.reserve(bytes_.size() / 4);
     for (std::size_t i = 0; i < bytes_.size(); i += 4)
@@ -226,6 +246,7 @@ std::vector<Color> Texture::GetPixels() const {
 }
 
 bool Texture::SetPixels(const std::vector<Color>& pixels) {
+    settled();
     if (pixels.size() != bytes_.size() / 4) {
         log::errorf("Texture {}: SetPixels got {} colours for {}x{} pixels", name, pixels.size(), width_, height_);
         return false;
@@ -265,6 +286,7 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path, int maxS
 }
 
 std::vector<uint8_t> Texture::EncodeToPNG() const {
+    settled();
     std::vector<uint8_t> out;
     if (width_ == 0 || height_ == 0) {
         log::errorf("Texture {}: cannot encode an empty image", name);
@@ -294,6 +316,7 @@ std::vector<uint8_t> Texture::EncodeToPNG() const {
 }
 
 std::shared_ptr<Texture> Texture::Resized(int newWidth, int newHeight) const {
+    settled();
     if (newWidth < 1 || newHeight < 1 || width_ == 0 || height_ == 0) {
         log::errorf("Texture {}: cannot resize {}x{} to {}x{}", name, width_, height_, newWidth, newHeight);
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <span>
@@ -25,6 +26,12 @@ public:
     // The same size with pixels left as they come, for a caller that writes every one of them
     // before anything reads them (skips clearing what is overwritten anyway).
     static std::shared_ptr<Texture> CreateUninitialized(int width, int height);
+    // A picture whose pixels `paint` writes into it (starting transparent) when anything first
+    // reads or draws them, for pictures that may never be shown. A copy made before that paints
+    // its own. The first read must not race another thread's.
+    static std::shared_ptr<Texture> CreateDeferred(int width, int height, std::function<void(Texture&)> paint);
+    // Whether the pixels are still to be painted.
+    bool deferred() const { return paint_ != nullptr; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -40,12 +47,12 @@ public:
     bool SetPixels(const std::vector<Color>& pixels);
 
     // Row-major, row 0 = top, 4 bytes per pixel in memory order R,G,B,A.
-    uint8_t* data() { return bytes_.data(); }
-    const uint8_t* data() const { return bytes_.data(); }
-    std::size_t byteSize() const { return bytes_.size(); }
+    uint8_t* data() { return settled().data(); }
+    const uint8_t* data() const { return settled().data(); }
+    std::size_t byteSize() const { return settled().size(); }
     // The same memory as 32-bit words (byte order as data(), so R is the low byte on little-endian).
-    uint32_t* pixels32() { return reinterpret_cast<uint32_t*>(bytes_.data()); }
-    const uint32_t* pixels32() const { return reinterpret_cast<const uint32_t*>(bytes_.data()); }
+    uint32_t* pixels32() { return reinterpret_cast<uint32_t*>(settled().data()); }
+    const uint32_t* pixels32() const { return reinterpret_cast<const uint32_t*>(settled().data()); }
 
     // Marks the pixels as changed.
     void Apply() { ++version_; }
@@ -92,6 +99,13 @@ private:
     };
     struct Unset {};
     Texture(int width, int height, Unset);
+    using Bytes = std::vector<uint8_t, UnsetAllocator<uint8_t>>;
+    // The pixels, painted first when they are still to be.
+    Bytes& settled() const {
+        if (paint_) [[unlikely]] paintNow();
+        return bytes_;
+    }
+    void paintNow() const;
 
     int width_ = 0;
     int height_ = 0;
@@ -107,7 +121,9 @@ private:
         }
     };
     Serial serial_;
-    std::vector<uint8_t, UnsetAllocator<uint8_t>> bytes_;
+    // Filled on first use for a deferred picture, hence mutable.
+    mutable Bytes bytes_;
+    mutable std::shared_ptr<const std::function<void(Texture&)>> paint_;
 };
 
 }  // namespace pf

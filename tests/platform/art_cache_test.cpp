@@ -42,6 +42,7 @@ protected:
     }
     std::size_t files() const {
         std::size_t n = 0;
+        if (!std::filesystem::exists(cache_)) return n;  // made on the first write
         for (auto& e : std::filesystem::directory_iterator(cache_)) n += e.path().extension() == ".art";
         return n;
     }
@@ -110,6 +111,47 @@ TEST_F(ArtCacheTest, WithoutAFolderNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(cache_));
     EXPECT_EQ(paint("glow"), paint("glow"));
     EXPECT_EQ(paintings_, 1);
+}
+
+// Pictures asked for before they are shown are made only when their pixels are first needed,
+// once, and a later run reads them from the folder at that moment too.
+TEST_F(ArtCacheTest, PicturesForLaterAreMadeWhenFirstReadAndKeptLikeTheOthers) {
+    int madeHere = 0;
+    auto later = [&](int w, int h) {
+        return ArtCache::whenShown("banner\nGOAL!", 3, 2, [&madeHere, w, h] {
+            ++madeHere;
+            auto t = Texture::Create(w, h);
+            t->SetPixel(1, 1, Color::FromBytes(10, 20, 30, 255));
+            t->name = "banner";
+            return t;
+        });
+    };
+    auto banner = later(3, 2);
+    EXPECT_EQ(later(3, 2), banner) << "one picture while the run lasts";
+    EXPECT_EQ(banner->width(), 3);
+    EXPECT_EQ(madeHere, 0) << "nothing is painted or read until the pixels are needed";
+    EXPECT_EQ(files(), 0u);
+
+    Texture copy = *banner;  // copied before painting: paints its own
+    EXPECT_EQ(banner->GetPixel(1, 1), Color::FromBytes(10, 20, 30, 255));
+    EXPECT_EQ(banner->name, "banner");
+    EXPECT_EQ(copy.GetPixel(1, 1), banner->GetPixel(1, 1));
+    EXPECT_EQ(madeHere, 1) << "the copy's pixels came from the folder";
+    EXPECT_EQ(files(), 1u);
+
+    // A later run reads the file when the pixels are first needed.
+    ArtCache::clearMemory();
+    auto again = later(3, 2);
+    EXPECT_FALSE(again == banner);
+    const int readBefore = ArtCache::read();
+    EXPECT_EQ(again->data()[(1 * 3 + 1) * 4 + 2], 30);
+    EXPECT_EQ(ArtCache::read(), readBefore + 1);
+    EXPECT_EQ(madeHere, 1);
+
+    // A painter that makes another size leaves the picture empty rather than overrunning it.
+    auto odd = ArtCache::loadWhenShown("odd", 3, 2, [] { return Texture::Create(5, 5); });
+    EXPECT_EQ(odd->byteSize(), 3u * 2 * 4);
+    EXPECT_EQ(odd->GetPixel(0, 0).a, 0);
 }
 
 }  // namespace
