@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 
 #include "catalogue/texture_util.h"
@@ -20,12 +21,18 @@ std::unique_ptr<RingController>& slot() {
     return s;
 }
 
-std::shared_ptr<pf::Texture> picture(const nlohmann::json& e, const char* field) {
-    if (!e.contains(field)) return nullptr;
+std::shared_ptr<pf::Texture> picture(const std::string& path) {
+    if (path.empty()) return nullptr;
     std::string error;
-    auto tex = pf::Texture::LoadFromFile(pf::assetPath(e[field].get<std::string>()), &error);
-    if (tex) tex->name = e[field].get<std::string>();
+    auto tex = pf::Texture::LoadFromFile(pf::assetPath(path), &error);
+    if (tex) tex->name = path;
     return tex;
+}
+
+std::string pathField(const nlohmann::json& e, const char* field) {
+    if (!e.contains(field)) return {};
+    if (!e[field].is_string()) throw std::runtime_error(std::string("the ring's ") + field + " is not a file name");
+    return e[field].get<std::string>();
 }
 }  // namespace
 
@@ -52,13 +59,22 @@ std::vector<std::shared_ptr<Ring>> RingController::parse(const nlohmann::json& d
         if (r->price < 0) throw std::runtime_error("negative price for " + r->id);
         r->unlocked = e.value("unlocked", false);
         r->selected = e.value("selected", false);
-        if (loadPictures) {
-            r->texture = picture(e, "texture");
-            r->texture_small = picture(e, "texture_small");
-        }
+        r->texturePath = pathField(e, "texture");
+        r->textureSmallPath = pathField(e, "texture_small");
+        if (loadPictures) RingController::loadPictures(*r);
         out.push_back(std::move(r));
     }
     return out;
+}
+
+void RingController::loadPictures(const Ring& ring) {
+    // Logos may be framed off the main thread.
+    static std::mutex reading;
+    std::lock_guard lock(reading);
+    if (ring.picturesRead) return;
+    ring.texture = picture(ring.texturePath);
+    ring.texture_small = picture(ring.textureSmallPath);
+    ring.picturesRead = true;
 }
 
 void RingController::load() {
@@ -102,12 +118,14 @@ std::shared_ptr<pf::Texture> RingController::applyRing(const std::shared_ptr<pf:
     auto ring = GetRing();
     if (!ring || !texture) return texture;
     bool large = texture->width() == kLargeLogo && texture->height() == kLargeLogo;
+    loadPictures(*ring);
     auto merged = mergeTexture(texture, large ? ring->texture : ring->texture_small);
     return merged ? merged : texture;
 }
 
 std::shared_ptr<pf::Texture> RingController::applyRing(const std::shared_ptr<pf::Texture>& texture, const Ring* ring) {
     if (!ring || !texture) return texture;
+    loadPictures(*ring);
     std::shared_ptr<pf::Texture> merged;
     if (texture->width() == kLargeLogo && texture->height() == kLargeLogo) {
         auto logo = TextureUtil::ResizeTexture(texture, kMergedLarge, kMergedLarge);

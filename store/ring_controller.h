@@ -19,9 +19,13 @@ struct Ring {
     std::string name;  // key of the "Store" string table
     int price = 0;
     bool unlocked = false;
-    std::shared_ptr<pf::Texture> texture;        // frame of an 800 x 800 logo
-    std::shared_ptr<pf::Texture> texture_small;  // frame of a logo of any other size
-    bool selected = false;                        // the ring of masked team logos
+    // The frames are read from the assets when first needed (RingController::loadPictures):
+    // most runs show one ring, and reading all of them costs more than a match's frames.
+    mutable std::shared_ptr<pf::Texture> texture;        // frame of an 800 x 800 logo
+    mutable std::shared_ptr<pf::Texture> texture_small;  // frame of a logo of any other size
+    std::string texturePath, textureSmallPath;           // asset paths; empty for none
+    mutable bool picturesRead = false;
+    bool selected = false;                                // the ring of masked team logos
 };
 
 class RingController {
@@ -56,8 +60,11 @@ public:
                                                      const std::shared_ptr<pf::Texture>& frameTexture);
     static bool colorSimilar(pf::Color a, pf::Color b, float threshold);
 
-    // Parses a catalogue document (pictures loaded from the assets); throws with the reason.
-    static std::vector<std::shared_ptr<Ring>> parse(const nlohmann::json& doc, bool loadPictures = true);
+    // Parses a catalogue document; throws with the reason. The pictures are read at first use,
+    // or now with `loadPictures`.
+    static std::vector<std::shared_ptr<Ring>> parse(const nlohmann::json& doc, bool loadPictures = false);
+    // Reads the ring's frames if they have not been read yet (a missing one stays empty).
+    static void loadPictures(const Ring& ring);
 
 private:
     void load();

@@ -50,6 +50,7 @@ TEST_F(CatalogueTest, ContentHasDistinctStadiumsAndFramedRings) {
     int framed = 0;
     for (const auto& r : rc.rings) {
         if (r->id == RingController::kNoRing) continue;
+        RingController::loadPictures(*r);
         ASSERT_TRUE(r->texture && r->texture_small) << r->id;
         EXPECT_EQ(r->texture->width(), 800) << r->id;
         EXPECT_EQ(r->texture_small->width(), 200) << r->id;
