@@ -30,15 +30,16 @@ constexpr const char* kLadderMatchResult = "TorunamentMatchResult";
 constexpr const char* kLadderLevel = "TorunamentLevel";
 }  // namespace
 
-namespace {
-// The stand-in names read in the player's language; chosen names stay as they are.
-std::string displayName(const std::string& name) {
-    if (name == "Player_1") return Localization::GetDisplayString("Match", "PLAYER_1", "PLAYER 1");
-    if (name == "Player_2") return Localization::GetDisplayString("Match", "PLAYER_2", "PLAYER 2");
-    if (name == "CPU") return Localization::GetDisplayString("Match", "CPU", "CPU");
-    return name;
+const std::string& MatchClock::shownName(const std::string& name) {
+    auto it = shownNames_.find(name);
+    if (it != shownNames_.end()) return it->second;
+    std::string shown = name;  // chosen names stay as they are
+    if (name == "Player_1") shown = Localization::GetDisplayString("Match", "PLAYER_1", "PLAYER 1");
+    else if (name == "Player_2") shown = Localization::GetDisplayString("Match", "PLAYER_2", "PLAYER 2");
+    else if (name == "CPU") shown = Localization::GetDisplayString("Match", "CPU", "CPU");
+    if (shownNames_.size() >= 8) shownNames_.clear();  // names come and go only online
+    return shownNames_.emplace(name, std::move(shown)).first->second;
 }
-}  // namespace
 
 void MatchClock::manageGameStatus() {
     MatchState& s = m_.state;
@@ -72,11 +73,11 @@ void MatchClock::manageGameStatus() {
 
     if (scene.playerNameText && scene.opponentNameText) {
         if (s.gameMode == GameMode::AgainstCpu) {
-            scene.playerNameText->text = displayName(s.player1Name);
-            scene.opponentNameText->text = displayName(s.cpuName);
+            scene.playerNameText->text = shownName(s.player1Name);
+            scene.opponentNameText->text = shownName(s.cpuName);
         } else if (s.gameMode == GameMode::TwoPlayers || s.gameMode == GameMode::Online) {
-            scene.playerNameText->text = displayName(s.player1Name);
-            scene.opponentNameText->text = displayName(s.player2Name);
+            scene.playerNameText->text = shownName(s.player1Name);
+            scene.opponentNameText->text = shownName(s.player2Name);
         }
         // Online the players' tags show who plays.
         for (WorldText* t : {scene.playerNameText, scene.opponentNameText})

@@ -1,6 +1,9 @@
 #pragma once
 // The match clock and the end of the match: the per-frame clock and score display, the match's
 // own pause, the extra-minute offer, the result, coins and the reports.
+#include <map>
+#include <string>
+
 #include "platform/core/routine.h"
 
 class GlobalGameManager;
@@ -23,7 +26,11 @@ public:
 
 private:
     void showResultPicture(int index);
+    // A name as the score bar shows it; the stand-in names read in the player's language.
+    const std::string& shownName(const std::string& name);
 
     MatchContext& m_;
+    // Shown every frame, shaped once: the language cannot change during a match.
+    std::map<std::string, std::string> shownNames_;
     GlobalGameManager& gm_;
 };
