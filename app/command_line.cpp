@@ -19,7 +19,7 @@ const char* usageText() {
            "                        (default $XDG_CACHE_HOME/pitchflick or ~/.cache/pitchflick)\n"
            "  --seed N              make every random draw repeatable\n"
            "  --fixed-dt S          headless frame time in seconds, 0.0001 to 1 (default 1/60)\n"
-           "  --frames N            headless without a script: run N frames, then quit\n"
+           "  --frames N            run N frames, then quit (headless: without a script)\n"
            "  --scene NAME          start in this scene instead of the first one\n"
            "  --pref KEY=VALUE      write a preference before the first frame (repeatable);\n"
            "                        an integer VALUE is stored as int, a decimal as float,\n"

@@ -27,7 +27,7 @@ struct CommandLine {
     float fixedDt = 1.0f / 60.0f;
     std::string script;  // file, or "-" for standard input
     std::string scene;
-    std::optional<long long> frames;  // headless without a script: frames to run
+    std::optional<long long> frames;  // frames to run, then quit (headless: without a script)
     std::vector<std::pair<std::string, std::string>> prefs;
     std::vector<std::pair<std::string, std::string>> settings;  // --setting NAME=VALUE
     bool realtime = false;  // headless frames paced to the wall clock

@@ -1,4 +1,5 @@
 // Pitchflick: command line, then a window or the headless loop.
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -70,6 +71,7 @@ int runHeadless(const pitchflick::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     pitchflick::CommandLine cl;
     try {
         cl = pitchflick::parseCommandLine(argc, argv);
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
         }
         pitchflick::setUpPlatform(/*windowed*/ true);
         SceneManager::LoadScene(start);
-        pitchflick::runWindowLoop();
+        pitchflick::runWindowLoop(cl.frames, launched);
     }
     PlayerPrefs::FlushIfDirty();
     pitchflick::flushAnalytics();

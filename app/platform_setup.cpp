@@ -4,10 +4,14 @@
 
 #include <string>
 
+#include "menus/menu_scenes.h"
 #include "platform/audio/audio.h"
 #include "platform/automation/object_lookup.h"
 #include "platform/automation/script_runner.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/log/log.h"
 #include "platform/render/screenshot.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/window.h"
@@ -59,7 +63,25 @@ void setUpPlatform(bool windowed) {
         [](const std::string& path, std::string* error) { return pf::renderScreenshot(path, 1280, 720, error); });
 }
 
-void runWindowLoop() { pf::Window::runLoop(); }
+void runWindowLoop(std::optional<long long> frames, std::chrono::steady_clock::time_point launched) {
+    long long shown = 0;
+    bool menuShown = false;
+    if (frames && *frames <= 0) return;
+    auto sinceLaunch = [launched] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+    };
+    pf::Window::runLoop([&] {
+        if (shown == 0)
+            pf::log::infof("The first frame ({}) was on screen {:.0f} ms after launch", pf::SceneManager::ActiveSceneName(),
+                           sinceLaunch());
+        if (!menuShown && pf::SceneManager::ActiveSceneName() == menus::kMenuScene) {
+            menuShown = true;
+            pf::log::infof("The menu was first on screen {:.0f} ms after launch", sinceLaunch());
+        }
+        ++shown;
+        if (frames && shown >= *frames) pf::Engine::get().requestQuit();
+    });
+}
 
 void tearDownPlatform() {
     pf::Audio::shutdown();

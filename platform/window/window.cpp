@@ -246,8 +246,8 @@ void Window::runLoop(const std::function<void()>& afterFrame) {
         if (engine.quitRequested()) break;
         engine.runFrame(static_cast<float>((start - last) / freq));
         last = start;
-        if (afterFrame) afterFrame();
         renderFrame();
+        if (afterFrame) afterFrame();
         // With vsync the present has already waited; this only bites when it did not (or the
         // display refreshes faster than the target).
         if (int fps = Time::targetFrameRate(); fps > 0) {

@@ -31,7 +31,7 @@ public:
     // Renders the scene and presents it.
     static void renderFrame();
     // Frames until the engine is asked to quit: events, a frame with the real elapsed time,
-    // `afterFrame` (when given), render, present, and a wait down to Time::targetFrameRate().
+    // render, present, `afterFrame` (when given), and a wait down to Time::targetFrameRate().
     static void runLoop(const std::function<void()>& afterFrame = {});
 
     static void toggleFullscreen();

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Launch to the first menu frame in a window, for each renderer SDL offers here, on a private X
+# server that listens on no network port. Each renderer gets a first start (new data folder,
+# empty picture cache) and then warm starts, launched straight into the menu; the game logs when
+# its first frame was on screen, and the process is timed from outside as well (that includes its
+# shutdown). A normal launch shows the one-second splash first: its first frame is reported too.
+#   bench/app/cold_start.sh [path/to/pitchflick] [warm starts per renderer]
+set -euo pipefail
+bin="${1:-build/release/app/pitchflick}"
+runs="${2:-5}"
+command -v Xvfb >/dev/null || { echo "cold_start: needs Xvfb (Debian package xvfb)" >&2; exit 1; }
+work="$(mktemp -d)"
+xpid=""
+cleanup() {
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3> >(cat > "$work/display")
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "cold_start: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+
+start_once() {  # renderer, data folder, scene -> "in-game-ms process-ms renderer-name"
+  local renderer="$1" data="$2" scene="$3" t0 t1
+  t0=$(date +%s%N)
+  SDL_RENDER_DRIVER="$renderer" "$bin" --frames 1 --scene "$scene" --data-dir "$data" --cache-dir "$data/cache" \
+    --pref adsConsent=none --pref language2=en >/dev/null 2>"$work/err" || true
+  t1=$(date +%s%N)
+  local log="$data/pitchflick.log"
+  local shown used
+  shown=$(grep -ho 'first frame ([^)]*) was on screen [0-9]* ms' "$log" 2>/dev/null | tail -1 | grep -o '[0-9]* ms' | grep -o '[0-9]*' || true)
+  used=$(grep -ho 'with the [^ ]* renderer' "$log" 2>/dev/null | tail -1 | awk '{print $3}' || true)
+  echo "${shown:-?} $(( (t1 - t0) / 1000000 )) ${used:-?}"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]; else print "?"}'; }
+
+for renderer in software opengl opengles2; do
+  data="$work/data-$renderer"
+  read -r first firstProc used < <(start_once "$renderer" "$data" Menu-sc)
+  : > "$work/warm"
+  for _ in $(seq "$runs"); do start_once "$renderer" "$data" Menu-sc >> "$work/warm"; done
+  read -r splash _ _ < <(start_once "$renderer" "$data" Init-sc)
+  warm=$(awk '{print $1}' "$work/warm" | median)
+  warmProc=$(awk '{print $2}' "$work/warm" | median)
+  lo=$(awk '{print $1}' "$work/warm" | sort -n | head -1)
+  hi=$(awk '{print $1}' "$work/warm" | sort -n | tail -1)
+  echo "$renderer (drew with $used): first start ${first} ms to the menu (process ${firstProc} ms);" \
+       "warm median ${warm} ms (${lo}-${hi}, process ${warmProc} ms) - target 80 ms;" \
+       "a normal launch's splash after ${splash} ms"
+done
