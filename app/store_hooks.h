@@ -1,6 +1,6 @@
 #pragma once
 // Joins the wallet, the reward offer and the player's statistics to the end of a match, and
-// publishes "wallet" and "profile" for the automation. The program links the store and the
+// publishes "wallet" and "stats" for the automation. The program links the store and the
 // competitions, so the match library needs neither.
 #include <nlohmann/json.hpp>
 
@@ -27,7 +27,7 @@ inline nlohmann::json walletState() {
     return {{"coin", CoinManager::GetCoin()}, {"PlayerMoney", wallet::money()}, {"lastPlayTime", last}};
 }
 
-inline nlohmann::json profileState() {
+inline nlohmann::json statsState() {
     const UserProfile& p = UserProfile::getInstance();
     auto record = [](const Stats& s) {
         return nlohmann::json{{"gameWon", s.gameWon},       {"gameLost", s.gameLost},
@@ -101,5 +101,6 @@ inline void connectStoreToMatch(MatchServices& services) {
         UserProfile::getInstance().saveMatch(r.online, r.competition, r.goalsA, r.goalsB);
     };
     pf::StateRegistry::Register("wallet", walletState);
-    pf::StateRegistry::Register("profile", profileState);
+    // "profile" is the cloud profile panel's.
+    pf::StateRegistry::Register("stats", statsState);
 }

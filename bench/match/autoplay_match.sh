@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A whole headless three-minute match of autoplay (side A) against the CPU, timed as a process,
-# with the wallet and the profile it leaves behind. Frames step 1/60 s, as the window does on a
+# with the wallet and the statistics it leaves behind. Frames step 1/60 s, as the window does on a
 # 60 Hz display. Run twice: first with an empty picture cache (everything painted), then with
 # the pictures the first run kept.
 #   bench/match/autoplay_match.sh [path/to/pitchflick]
@@ -14,7 +14,7 @@ scene Game-v3-sc
 wait 182
 expect state match /gameIsFinished true
 print state wallet
-print state profile
+print state stats
 print state match
 SCRIPT
 
@@ -29,12 +29,12 @@ run() {
   python3 - "$label" "$start" "$end" "$work/states.json" <<'PY'
 import json, sys
 label, start, end, path = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
-wallet, profile, match = [json.loads(line) for line in open(path)]
+wallet, stats, match = [json.loads(line) for line in open(path)]
 wall = end - start
 print(f"{label}: wall {wall:.2f} s for a 180 s match: {180 / wall:.0f}x real time (target 1000x)")
 print(f"  score {match['playerGoals']}-{match['opponentGoals']}, shots A {match['playerShoots']} "
       f"passes A {match['playerPasses']}, shots B {match['opponentShoots']}")
-print(f"  coin {wallet['coin']}, single-player played {profile['singlePlayerTotals']['gamePlayed']}")
+print(f"  coin {wallet['coin']}, single-player played {stats['singlePlayerTotals']['gamePlayed']}")
 PY
 }
 
