@@ -47,12 +47,16 @@ bool openWindow(std::string* error) {
     }
     const char* current = SDL_GetCurrentVideoDriver();
     const std::string driver = current ? current : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (showsNothing(driver) && !namedInRequest(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (error) *error = "SDL found only its " + driver + " video driver, which shows no window";
         return false;
     }
-    return pf::Window::open("Pitchflick", 1280, 720, error);
+    // The window takes its own hold on the video driver; letting go of this one only after it
+    // spares a second connection to the display.
+    const bool opened = pf::Window::open("Pitchflick", 1280, 720, error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return opened;
 }
 
 void setUpPlatform(bool windowed) {
