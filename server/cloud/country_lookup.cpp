@@ -97,6 +97,7 @@ bool isLocalAddress(const std::string& address) {
 
 CountryLookup::CountryLookup(const std::string& dir, std::vector<AddressRange> trusted, std::string defaultCountry)
     : trusted_(std::move(trusted)), defaultCountry_(std::move(defaultCountry)) {
+    if (dir.empty()) return;  // asked for none: every caller gets the default country
     auto open = [&](const char* file) -> ::GeoIPTag* {
         auto path = std::filesystem::path(dir) / file;
         if (!std::filesystem::exists(path)) return nullptr;

@@ -28,6 +28,7 @@ bool isLocalAddress(const std::string& address);  // loopback, private, link-loc
 
 class CountryLookup {
 public:
+    // An empty directory opens no database and says nothing of it.
     CountryLookup(const std::string& geoipDirectory, std::vector<AddressRange> trustedProxies,
                   std::string defaultCountry);
     ~CountryLookup();

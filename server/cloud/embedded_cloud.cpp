@@ -11,6 +11,9 @@ EmbeddedCloud::EmbeddedCloud(const EmbeddedCloudOptions& options) {
     config.dataDir = options.dataDir;
     config.assetsDir = options.assetsDir;
     config.defaultCountry = options.defaultCountry;
+    // Only this machine calls it, and local callers get the default country: the address
+    // database would be read at every start and never consulted.
+    config.geoipDir.clear();
     // One player and a few screens: a small pool, normal sync (a killed game loses nothing
     // committed), quiet logs.
     config.threads = 8;

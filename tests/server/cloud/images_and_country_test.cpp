@@ -133,4 +133,9 @@ TEST(CountryLookup, ForwardedAddressesAreBelievedOnlyThroughTrustedHops) {
     for (const char* outside : {"8.8.8.8", "172.32.0.1", "2001:db8::1"})
         EXPECT_FALSE(pitchflick::cloud::isLocalAddress(outside)) << outside;
     EXPECT_FALSE(lookup.countryOf("127.0.0.1").has_value());  // no default set: no answer
+
+    // No folder at all (the game's own service): nothing is looked for, not even in the working folder.
+    pitchflick::cloud::CountryLookup none("", {}, "TR");
+    EXPECT_FALSE(none.hasDatabase());
+    EXPECT_EQ(none.countryOf("8.8.8.8"), "TR");
 }
