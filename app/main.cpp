@@ -177,5 +177,6 @@ int main(int argc, char** argv) {
     pitchflick::gamecloud::stopCloud();
     Engine::get().reset();
     pitchflick::tearDownPlatform();
+    ArtCache::trimFolder();
     return rc;
 }

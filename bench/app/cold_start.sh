@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Launch to the first menu frame in a window, for each renderer SDL offers here, on a private X
 # server that listens on no network port. Each renderer gets a first start (new data folder,
-# empty picture cache) and then warm starts, launched straight into the menu; the game logs when
+# empty picture cache, half a second of menu as a first session would have at least) and then
+# warm starts, launched straight into the menu; the game logs when
 # its first frame was on screen, and the process is timed from outside as well (that includes its
 # shutdown). A normal launch shows the one-second splash first: its first frame is reported too.
 #   bench/app/cold_start.sh [path/to/pitchflick] [warm starts per renderer]
@@ -24,10 +25,10 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "cold_start: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 
-start_once() {  # renderer, data folder, scene -> "in-game-ms process-ms renderer-name"
-  local renderer="$1" data="$2" scene="$3" t0 t1
+start_once() {  # renderer, data folder, scene, frames -> "in-game-ms process-ms renderer-name"
+  local renderer="$1" data="$2" scene="$3" frames="$4" t0 t1
   t0=$(date +%s%N)
-  SDL_RENDER_DRIVER="$renderer" "$bin" --frames 1 --scene "$scene" --data-dir "$data" --cache-dir "$data/cache" \
+  SDL_RENDER_DRIVER="$renderer" "$bin" --frames "$frames" --scene "$scene" --data-dir "$data" --cache-dir "$data/cache" \
     --pref adsConsent=none --pref language2=en >/dev/null 2>"$work/err" || true
   t1=$(date +%s%N)
   local log="$data/pitchflick.log"
@@ -41,10 +42,10 @@ median() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]; else p
 
 for renderer in software opengl opengles2; do
   data="$work/data-$renderer"
-  read -r first firstProc used < <(start_once "$renderer" "$data" Menu-sc)
+  read -r first firstProc used < <(start_once "$renderer" "$data" Menu-sc 30)
   : > "$work/warm"
-  for _ in $(seq "$runs"); do start_once "$renderer" "$data" Menu-sc >> "$work/warm"; done
-  read -r splash _ _ < <(start_once "$renderer" "$data" Init-sc)
+  for _ in $(seq "$runs"); do start_once "$renderer" "$data" Menu-sc 1 >> "$work/warm"; done
+  read -r splash _ _ < <(start_once "$renderer" "$data" Init-sc 1)
   warm=$(awk '{print $1}' "$work/warm" | median)
   warmProc=$(awk '{print $2}' "$work/warm" | median)
   lo=$(awk '{print $1}' "$work/warm" | sort -n | head -1)

@@ -11,6 +11,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/log/log.h"
 #include "platform/render/texture.h"
@@ -24,6 +27,9 @@ struct State {
     std::mutex mutex;
     std::string folder;
     std::map<std::string, std::shared_ptr<Texture>> memory;
+    // The folder's file names, listed once, so asking for what it does not hold costs no file
+    // system call (shapes that move are asked for anew every frame).
+    std::optional<std::unordered_set<std::string>> listing;
     int made = 0;
     int read = 0;
 };
@@ -78,6 +84,9 @@ std::shared_ptr<Texture> readFile(const std::string& path, const std::string& ke
     if (in.peek() != std::char_traits<char>::eof()) return nullptr;  // not what was written
     tex->name = std::move(name);
     tex->Apply();
+    // Marks it as in use, so trimming the folder removes what no run has read for longest.
+    std::error_code ec;
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
     return tex;
 }
 
@@ -112,7 +121,26 @@ void writeFile(const std::string& folder, const std::string& path, const std::st
         }
     }
     std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return;
+    }
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.listing) s.listing->insert(std::filesystem::path(path).filename().string());
+}
+
+// Whether the folder may hold `path`: false only when its listing says it does not.
+bool mayHold(const std::string& folder, const std::string& path) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.listing) {
+        s.listing.emplace();
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            s.listing->insert(it->path().filename().string());
+    }
+    return s.listing->count(std::filesystem::path(path).filename().string()) != 0;
 }
 
 }  // namespace
@@ -187,10 +215,68 @@ std::shared_ptr<Texture> ArtCache::whenShown(const std::string& recipe, int widt
     return s.memory.emplace(recipe, std::move(tex)).first->second;
 }
 
+std::shared_ptr<Texture> ArtCache::stored(const std::string& recipe) {
+    const std::string dir = folder();
+    if (dir.empty()) return nullptr;
+    const std::string key = buildStamp() + "\n" + recipe;
+    const std::string path = fileFor(dir, key);
+    if (!mayHold(dir, path)) return nullptr;
+    auto tex = readFile(path, key);
+    if (tex) {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        ++s.read;
+    }
+    return tex;
+}
+
+void ArtCache::keep(const std::string& recipe, const Texture& picture) {
+    const std::string dir = folder();
+    if (dir.empty() || picture.width() < 1 || picture.height() < 1) return;
+    const std::string key = buildStamp() + "\n" + recipe;
+    writeFile(dir, fileFor(dir, key), key, picture);
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.made;
+}
+
+std::uintmax_t ArtCache::trimFolder(std::uintmax_t maxBytes) {
+    const std::string dir = folder();
+    if (dir.empty()) return 0;
+    struct File {
+        std::filesystem::path path;
+        std::filesystem::file_time_type used;
+        std::uintmax_t bytes;
+    };
+    std::vector<File> pictures;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".art") continue;
+        std::error_code fileError;
+        File f{it->path(), it->last_write_time(fileError), it->file_size(fileError)};
+        if (fileError) continue;
+        total += f.bytes;
+        pictures.push_back(std::move(f));
+    }
+    if (total <= maxBytes) return 0;
+    std::sort(pictures.begin(), pictures.end(), [](const File& a, const File& b) { return a.used < b.used; });
+    std::uintmax_t removed = 0;
+    for (const File& f : pictures) {
+        if (total - removed <= maxBytes) break;
+        if (std::filesystem::remove(f.path, ec)) removed += f.bytes;
+    }
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.listing.reset();
+    return removed;
+}
+
 void ArtCache::setFolder(const std::string& folder) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.folder = folder;
+    s.listing.reset();
     while (s.folder.size() > 1 && s.folder.back() == '/') s.folder.pop_back();
 }
 

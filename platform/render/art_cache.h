@@ -2,6 +2,7 @@
 // Pictures the game paints for itself (badges, banners, stands, pitches, discs), made when first
 // asked for and kept: in memory for the run, and as raw pixels in the cache folder so the next
 // start reads them instead of painting them again.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,12 +33,22 @@ public:
     static std::shared_ptr<Texture> loadWhenShown(const std::string& recipe, int width, int height,
                                                   std::function<std::shared_ptr<Texture>()> make);
 
+    // For pictures painted elsewhere (by the renderer): what the cache folder holds for
+    // `recipe`, else nullptr (also without a folder); and keeping one there.
+    static std::shared_ptr<Texture> stored(const std::string& recipe);
+    static void keep(const std::string& recipe, const Texture& picture);
+
     // Where pictures are kept between runs; empty keeps them in memory only (the default, so
     // tests never touch a user's folder). The game sets $XDG_CACHE_HOME/pitchflick, else
     // ~/.cache/pitchflick, or its --cache-dir.
     static void setFolder(const std::string& folder);
     static std::string folder();
     static std::string defaultFolder();
+
+    // Removes the pictures read or written longest ago until the folder holds at most
+    // `maxBytes` of them; the game does it as it closes. Returns the bytes removed.
+    static constexpr std::uintmax_t kFolderBudget = std::uintmax_t(256) << 20;
+    static std::uintmax_t trimFolder(std::uintmax_t maxBytes = kFolderBudget);
 
     // Forgets what is in memory (the folder keeps its files).
     static void clearMemory();

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/log/log.h"
+#include "platform/render/art_cache.h"
+#include "platform/render/texture.h"
 
 namespace pf {
 namespace {
@@ -31,7 +34,55 @@ std::size_t ShapeCache::KeyHash::operator()(const Key& k) const {
 }
 
 ShapeCache::ShapeCache(SDL_Renderer* renderer)
-    : renderer_(renderer), shapes_(2048, kMaxBytes, [](Entry& e) { SDL_DestroyTexture(e.texture); }) {}
+    : renderer_(renderer), shapes_(2048, kMaxBytes, [](Entry& e) { SDL_DestroyTexture(e.texture); }) {
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
+    // A GPU paints a shape faster than its texture is made from a file and uploaded.
+    kept_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+std::string ShapeCache::recipe(const Key& key) const {
+    std::string r = "shape " + rendererName_;
+    char part[16];
+    auto add = [&](uint32_t bits) {
+        std::snprintf(part, sizeof part, " %08x", bits);
+        r += part;
+    };
+    add(key.kind);
+    for (float v : key.values) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        add(bits);
+    }
+    add(key.colour);
+    add(uint32_t(key.width));
+    add(uint32_t(key.height));
+    return r;
+}
+
+SDL_Texture* ShapeCache::fromFolder(const Key& key) {
+    if (!kept_ || ArtCache::folder().empty()) return nullptr;
+    auto picture = ArtCache::stored(recipe(key));
+    if (!picture || picture->width() != key.width || picture->height() != key.height) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
+    if (!t) return nullptr;
+    if (SDL_UpdateTexture(t, nullptr, picture->data(), key.width * 4) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    shapes_.put(key, Entry{t, frame_}, std::size_t(key.width) * key.height * 4);
+    return t;
+}
+
+// Read back while the shape's texture is the target: a stall on a GPU, once per shape.
+void ShapeCache::keepInFolder(const Key& key) {
+    if (!kept_ || ArtCache::folder().empty()) return;
+    auto picture = Texture::CreateUninitialized(key.width, key.height);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->data(), key.width * 4) != 0) return;
+    picture->name = "shape";
+    ArtCache::keep(recipe(key), *picture);
+}
 
 SDL_Texture* ShapeCache::get(const Key& key, const std::function<void()>& paint) {
     if (Entry* e = shapes_.find(key)) {
@@ -40,7 +91,14 @@ SDL_Texture* ShapeCache::get(const Key& key, const std::function<void()>& paint)
     }
     if (unsupported_ || !renderer_ || key.width * key.height < kMinimumArea) return nullptr;
     auto [it, fresh] = seen_.try_emplace(key, frame_);
-    if (fresh || it->second == frame_) return nullptr;  // first sight, or twice in one frame
+    if (fresh) {
+        if (SDL_Texture* t = fromFolder(key)) {
+            seen_.erase(it);
+            return t;
+        }
+        return nullptr;
+    }
+    if (it->second == frame_) return nullptr;  // twice in one frame
     seen_.erase(it);
 
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -55,6 +113,7 @@ SDL_Texture* ShapeCache::get(const Key& key, const std::function<void()>& paint)
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     paint();
+    keepInFolder(key);
     SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++paints_;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -103,6 +105,37 @@ TEST_F(ArtCacheTest, DamagedFilesAndFailedPaintingsArePaintedAgain) {
     EXPECT_EQ(ArtCache::get("broken", none), nullptr);
     EXPECT_EQ(ArtCache::get("broken", none), nullptr);
     EXPECT_EQ(tries, 2);
+}
+
+// The folder is kept to its budget by removing what was used longest ago; a read counts as a use.
+TEST_F(ArtCacheTest, TrimmingRemovesWhatWasUsedLongestAgo) {
+    const auto now = std::filesystem::file_time_type::clock::now();
+    int hoursAgo = 3;
+    std::map<std::string, std::filesystem::path> fileOf;
+    for (const char* recipe : {"read again", "oldest unread", "newer unread"}) {
+        paint(recipe);
+        for (auto& e : std::filesystem::directory_iterator(cache_))
+            if (std::filesystem::last_write_time(e.path()) > now - std::chrono::minutes(1)) {
+                std::filesystem::last_write_time(e.path(), now - std::chrono::hours(hoursAgo));
+                fileOf[recipe] = e.path();
+            }
+        --hoursAgo;
+    }
+    const auto each = std::filesystem::file_size(fileOf["oldest unread"]);
+    EXPECT_EQ(ArtCache::trimFolder(3 * each), 0u) << "within the budget nothing goes";
+
+    ArtCache::clearMemory();
+    paint("read again");  // from the folder: now the most recently used
+    EXPECT_EQ(ArtCache::trimFolder(2 * each), each);
+    EXPECT_FALSE(std::filesystem::exists(fileOf["oldest unread"]));
+    EXPECT_TRUE(std::filesystem::exists(fileOf["read again"]));
+    EXPECT_TRUE(std::filesystem::exists(fileOf["newer unread"]));
+
+    const int before = paintings_;
+    ArtCache::clearMemory();
+    paint("oldest unread");
+    paint("read again");
+    EXPECT_EQ(paintings_, before + 1) << "only the removed one is painted again";
 }
 
 TEST_F(ArtCacheTest, WithoutAFolderNothingIsWritten) {

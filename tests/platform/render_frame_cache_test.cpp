@@ -10,6 +10,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/core/game_object.h"
+#include "platform/render/art_cache.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/texture.h"
@@ -163,6 +164,30 @@ TEST_F(FrameCacheTest, ChangedPicturesAndSizesAreRedrawn) {
     OffscreenTarget wide(800, 360);
     for (int i = 0; i < 3; ++i) wide.render();
     EXPECT_EQ(largestDifference(*wide.toTexture(), *renderToTexture(800, 360)), 0);
+}
+
+// What one run painted into shapes of their own, the next run's first frame copies from the
+// cache folder, pixel for pixel.
+TEST_F(FrameCacheTest, ShapesPaintedByOneRunAreReadByTheNextOnesFirstFrame) {
+    ArtCache::setFolder((folder_ / "cache").string());
+    build();
+    const int madeBefore = ArtCache::made();
+    std::shared_ptr<Texture> earlier;
+    {
+        OffscreenTarget run(640, 360);
+        ASSERT_TRUE(run.ok()) << run.error();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(run.render());
+        earlier = run.toTexture();
+    }
+    const int kept = ArtCache::made() - madeBefore, readBefore = ArtCache::read();
+    EXPECT_GE(kept, 3) << "the plates, the disc and the ring";
+
+    OffscreenTarget next(640, 360);
+    ASSERT_TRUE(next.render());
+    EXPECT_EQ(ArtCache::read() - readBefore, kept);
+    EXPECT_EQ(ArtCache::made() - madeBefore, kept) << "nothing painted again";
+    EXPECT_EQ(largestDifference(*next.toTexture(), *earlier), 0);
+    ArtCache::setFolder("");
 }
 
 }  // namespace
