@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     pitchflick::startAdverts(!cl.headless || cl.ads);
     int rc = 0;
     if (cl.headless) {
-        pitchflick::setUpPlatform(/*windowed*/ false);
+        pitchflick::setUpPlatform();
         SceneManager::LoadScene(start);
         if (cl.realtime) pitchflick::paceFramesToWallClock(cl.fixedDt);
         rc = runHeadless(cl);
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
                       << ").\nRun with --headless (and --script FILE) to play without a window.\n";
             return 1;
         }
-        pitchflick::setUpPlatform(/*windowed*/ true);
+        pitchflick::setUpPlatform();
         SceneManager::LoadScene(start);
         pitchflick::runWindowLoop(cl.frames, launched);
     }

@@ -59,8 +59,10 @@ bool openWindow(std::string* error) {
     return opened;
 }
 
-void setUpPlatform(bool windowed) {
-    pf::Audio::init(windowed);
+void setUpPlatform() {
+    // Silent until a window's first frame is on screen (runWindowLoop): opening the sound device
+    // can take longer than everything else in a start, and the menu plays no sound by itself.
+    pf::Audio::init(false);
     pf::Time::setTargetFrameRate(60);
     pf::automation::setInterfaceLocator([](const pf::GameObject& go) { return pf::uiScreenPointOf(go); });
     pf::ScriptRunner::SetScreenshotHandler(
@@ -82,6 +84,7 @@ void runWindowLoop(std::optional<long long> frames, std::chrono::steady_clock::t
             menuShown = true;
             pf::log::infof("The menu was first on screen {:.0f} ms after launch", sinceLaunch());
         }
+        if (shown == 0) pf::Audio::init(true);
         ++shown;
         if (frames && shown >= *frames) pf::Engine::get().requestQuit();
     });

@@ -6,9 +6,9 @@
 
 namespace pitchflick {
 bool openWindow(std::string* error);
-void setUpPlatform(bool windowed);
+void setUpPlatform();
 // Frames until the game quits, or only `frames` of them; logs how long after `launched` the
-// menu was first on screen.
+// menu was first on screen, and opens the sound device once the first frame is.
 void runWindowLoop(std::optional<long long> frames, std::chrono::steady_clock::time_point launched);
 void tearDownPlatform();
 }  // namespace pitchflick
