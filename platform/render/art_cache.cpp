@@ -253,9 +253,9 @@ std::uintmax_t ArtCache::trimFolder(std::uintmax_t maxBytes) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().extension() != ".art") continue;
-        std::error_code fileError;
-        File f{it->path(), it->last_write_time(fileError), it->file_size(fileError)};
-        if (fileError) continue;
+        std::error_code timeError, sizeError;
+        File f{it->path(), it->last_write_time(timeError), it->file_size(sizeError)};
+        if (timeError || sizeError) continue;
         total += f.bytes;
         pictures.push_back(std::move(f));
     }
