@@ -19,11 +19,6 @@ bool applyStoredLanguage() {
 
 bool rtl() { return LanguageManager::isRightToLeft(); }
 
-Rect place(Rect r, float parentWidth) {
-    if (rtl()) r.x = parentWidth - r.x - r.width;
-    return r;
-}
-
 // Alignment is physical in the renderer, so the reading start is the right edge in Arabic.
 TextAlign start() { return rtl() ? TextAlign::MiddleRight : TextAlign::MiddleLeft; }
 TextAlign end() { return rtl() ? TextAlign::MiddleLeft : TextAlign::MiddleRight; }
@@ -77,49 +72,6 @@ void setBarColor(Image& image, Color color) {
                 pieces = true;
             }
     if (!pieces) image.color = color;
-}
-
-Text& label(Transform& parent, const std::string& name, const std::string& text, Rect r, float size, Color color,
-            TextAlign align, bool bold) {
-    Text& t = ui::CreateText(parent, name, text, r, size, align);
-    t.color = color;
-    t.bold = bold;
-    t.wrap = false;
-    t.rightToLeft = rtl();
-    return t;
-}
-
-Image& logo(Transform& parent, const std::string& name, Rect r, std::shared_ptr<Texture> texture) {
-    Image& i = ui::CreateImage(parent, name, r, Color::white());
-    i.texture = std::move(texture);
-    i.preserveAspect = true;
-    i.raycastTarget = false;
-    return i;
-}
-
-Button& button(Transform& parent, const std::string& name, const std::string& text, Rect r, Color color, float size) {
-    Button& b = ui::CreateButton(parent, name, text, r);
-    if (auto* bg = b.gameObject().GetComponent<Image>()) {
-        bg->color = color;
-        bg->cornerRadius = std::min(r.height * 0.4f, 16.0f);
-        bg->shadowOffset = 4;
-    }
-    if (Transform* t = b.transform().Find(name + ".Label"))
-        if (auto* l = t->gameObject().GetComponent<Text>()) {
-            l->fontSize = size;
-            l->bold = true;
-            l->wrap = false;
-            l->color = color == kGold ? kInk : Color::white();
-            l->rightToLeft = rtl();
-        }
-    return b;
-}
-
-Panel& dimmer(Transform& parent, const std::string& name) {
-    Panel& p = ui::CreatePanel(parent, name, {0, 0, kWidth, kHeight});
-    p.color = Color(0, 0, 0, 0.62f);
-    p.cornerRadius = 0;
-    return p;
 }
 
 void setFitted(Text& text, const std::string& value, float size, float minScale) {

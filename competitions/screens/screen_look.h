@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "menus/canvas_look.h"
 #include "menus/menu_look.h"
 #include "platform/ui/ui_factory.h"
 
@@ -24,8 +25,7 @@ inline constexpr pf::Color kMuted = pf::Color(1, 1, 1, 0.65f);
 // The stored language applied, then whether the layout reads right to left.
 bool applyStoredLanguage();
 bool rtl();
-// `r` placed inside a parent `parentWidth` wide, mirrored when the layout reads right to left.
-pf::Rect place(pf::Rect r, float parentWidth);
+using menus::canvas::place;
 // The reading start and end of a label(): right and left when the layout reads right to left.
 pf::TextAlign start();
 pf::TextAlign end();
@@ -42,16 +42,13 @@ pf::Image& card(pf::Transform& parent, const std::string& name, pf::Rect r, pf::
 pf::Image& bar(pf::Transform& parent, const std::string& name, pf::Rect r, pf::Color color, float corner);
 // The colour of a bar (or of a plain image).
 void setBarColor(pf::Image& image, pf::Color color);
-pf::Text& label(pf::Transform& parent, const std::string& name, const std::string& text, pf::Rect r, float size,
-                pf::Color color = pf::Color::white(), pf::TextAlign align = pf::TextAlign::MiddleCenter,
-                bool bold = true);
-// A logo kept in proportion and drawn through the texture's own pixels.
-pf::Image& logo(pf::Transform& parent, const std::string& name, pf::Rect r, std::shared_ptr<pf::Texture> texture);
-// A rounded button in the menus' colours with a bold label; dark ink on gold.
-pf::Button& button(pf::Transform& parent, const std::string& name, const std::string& text, pf::Rect r,
-                   pf::Color color, float size = 24);
-// A dimmed full-screen layer that swallows presses, for popups.
-pf::Panel& dimmer(pf::Transform& parent, const std::string& name);
+using menus::canvas::dimmer;
+using menus::canvas::label;
+using menus::canvas::logo;
+inline pf::Button& button(pf::Transform& parent, const std::string& name, const std::string& text, pf::Rect r,
+                          pf::Color color, float size = 24) {
+    return menus::canvas::button(parent, name, text, r, color, size);
+}
 
 // Sets the text, shrinking the size (down to `minScale` of `size`) and then ellipsing until it
 // fits its rectangle on one line.
