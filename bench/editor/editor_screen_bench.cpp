@@ -91,13 +91,19 @@ void BM_EditorFrameLargestLeague(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFrameLargestLeague)->Unit(benchmark::kMillisecond);
 
-// A 512x384 picture (a gallery picture's largest size), zoomed and moved, cut and framed.
-void BM_ExtractAndMergeOneLogo(benchmark::State& state) {
-    setUp();
-    auto frame = pf::Texture::LoadFromFile(pf::assetPath(editor::kLogoFrameAsset));
+// A 512x384 gradient: a gallery picture's largest size.
+std::shared_ptr<pf::Texture> galleryPicture() {
     auto picture = pf::Texture::Create(512, 384);
     for (int y = 0; y < 384; ++y)
         for (int x = 0; x < 512; ++x) picture->SetPixel(x, y, pf::Color(x / 512.0f, y / 384.0f, 0.5f, 1));
+    return picture;
+}
+
+// A gallery picture zoomed and moved, cut and framed.
+void BM_ExtractAndMergeOneLogo(benchmark::State& state) {
+    setUp();
+    auto frame = pf::Texture::LoadFromFile(pf::assetPath(editor::kLogoFrameAsset));
+    auto picture = galleryPicture();
     editor::AdjusterGeometry g;
     const auto size = editor::fittedSize(512, 384);
     g.width = size.x, g.height = size.y, g.scaleX = g.scaleY = 1.3f, g.x0 = 60, g.y0 = -40;
@@ -112,9 +118,7 @@ BENCHMARK(BM_ExtractAndMergeOneLogo)->Unit(benchmark::kMillisecond);
 void BM_ExtractMergeAndEncodeOneLogo(benchmark::State& state) {
     setUp();
     auto frame = pf::Texture::LoadFromFile(pf::assetPath(editor::kLogoFrameAsset));
-    auto picture = pf::Texture::Create(512, 384);
-    for (int y = 0; y < 384; ++y)
-        for (int x = 0; x < 512; ++x) picture->SetPixel(x, y, pf::Color(x / 512.0f, y / 384.0f, 0.5f, 1));
+    auto picture = galleryPicture();
     editor::AdjusterGeometry g;
     const auto size = editor::fittedSize(512, 384);
     g.width = size.x, g.height = size.y;
