@@ -155,20 +155,20 @@ void LoginManager::onJoinRandomFailed(const std::string& reason) {
     roomClient().createRoom({});
 }
 
-void LoginManager::onCreateRoomFailed(const std::string& reason) {
+void LoginManager::backToChoices(const std::string& reason, const std::string& status) {
     error_ = reason;
     phase_ = "master";
     choice_ = Choice::Undecided;
-    setStatus(look::tr("ROOM_FAILED", "No room could be opened; try again"));
+    setStatus(status);
     showChoices(true);
 }
 
+void LoginManager::onCreateRoomFailed(const std::string& reason) {
+    backToChoices(reason, look::tr("ROOM_FAILED", "No room could be opened; try again"));
+}
+
 void LoginManager::onJoinRoomFailed(const std::string& reason) {
-    error_ = reason;
-    phase_ = "master";
-    choice_ = Choice::Undecided;
-    setStatus(look::tr("CODE_NOT_FOUND", "No open room has this code"));
-    showChoices(true);
+    backToChoices(reason, look::tr("CODE_NOT_FOUND", "No open room has this code"));
 }
 
 void LoginManager::onDisconnected(const std::string& reason) {

@@ -54,6 +54,8 @@ public:
 private:
     void act();
     void showChoices(bool visible);
+    // A room could not be made or joined: the choices again, with why.
+    void backToChoices(const std::string& reason, const std::string& status);
     void setStatus(const std::string& text);
     pf::Routine connectAfter(float seconds);
     pf::Routine leaveAfter(float seconds);
