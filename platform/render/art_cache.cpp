@@ -50,6 +50,9 @@ const std::string& buildStamp() {
     return stamp;
 }
 
+// What a file is kept under: the recipe within this build's pictures.
+std::string stampedKey(const std::string& recipe) { return buildStamp() + "\n" + recipe; }
+
 uint64_t fnv1a(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
@@ -150,7 +153,7 @@ namespace {
 // From the folder, else made and written there; counts which.
 std::shared_ptr<Texture> fromFolder(const std::string& folder, const std::string& recipe,
                                     const std::function<std::shared_ptr<Texture>()>& make) {
-    const std::string key = buildStamp() + "\n" + recipe;
+    const std::string key = stampedKey(recipe);
     const std::string path = folder.empty() ? std::string() : fileFor(folder, key);
     std::shared_ptr<Texture> tex = path.empty() ? nullptr : readFile(path, key);
     const bool fromDisk = tex != nullptr;
@@ -218,7 +221,7 @@ std::shared_ptr<Texture> ArtCache::whenShown(const std::string& recipe, int widt
 std::shared_ptr<Texture> ArtCache::stored(const std::string& recipe) {
     const std::string dir = folder();
     if (dir.empty()) return nullptr;
-    const std::string key = buildStamp() + "\n" + recipe;
+    const std::string key = stampedKey(recipe);
     const std::string path = fileFor(dir, key);
     if (!mayHold(dir, path)) return nullptr;
     auto tex = readFile(path, key);
@@ -233,7 +236,7 @@ std::shared_ptr<Texture> ArtCache::stored(const std::string& recipe) {
 void ArtCache::keep(const std::string& recipe, const Texture& picture) {
     const std::string dir = folder();
     if (dir.empty() || picture.width() < 1 || picture.height() < 1) return;
-    const std::string key = buildStamp() + "\n" + recipe;
+    const std::string key = stampedKey(recipe);
     writeFile(dir, fileFor(dir, key), key, picture);
     State& s = state();
     std::lock_guard lock(s.mutex);
