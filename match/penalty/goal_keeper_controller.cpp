@@ -99,7 +99,9 @@ Routine GoalKeeperController::moveGoalkeeper() {
         // A keeper whose kick is over stops where it is: its unit has other places to be.
         if (!isGoalkeeper) break;
         t += Time::deltaTime() * moveSpeed;
-        place({kLineX, start.y + (target.y - start.y) * SmoothStep01(t), target.z});
+        // std::lerp ends exactly on the target: start + (target - start) * 1 can round past it,
+        // and past the end of the goal.
+        place({kLineX, std::lerp(start.y, target.y, SmoothStep01(t)), target.z});
         if (t >= 1) break;
         co_await nextFrame();
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "match/penalty/penalty_scene.h"
 #include "match_fixture.h"
 #include "platform/camera/camera.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/render/world_renderers.h"
@@ -158,29 +160,34 @@ TEST_F(PenaltyTest, TheKeptGoalOfSideAFollowsThePointerAndSnapsBackWhenLetGo) {
 }
 
 TEST_F(PenaltyTest, TheCpuKeeperWaitsThreeSecondsThenNeverStandsStill) {
-    start();
-    GameObject& keeper = unit(unit_tags::kOpponent);
-    auto* gk = keeper.GetComponent<GoalKeeperController>();
-    ASSERT_TRUE(gk);
-    EXPECT_EQ(gk->GkType, GoalKeeperModes::Automatic);
-    seconds(2.8f);
-    EXPECT_NEAR(keeper.transform().position().y, state().penaltyKickGKPosition.y, 1e-3f);
-    seconds(0.4f);
-    float last = keeper.transform().position().y;
-    float low = last, high = last;
-    for (int i = 0; i < 300; ++i) {  // six seconds, some seven moves
-        frames(1);
-        const Vector3 p = keeper.transform().position();
-        EXPECT_NE(p.y, last) << "frame " << i;
-        EXPECT_NEAR(p.x, GoalKeeperController::kLineX, 1e-3f);
-        EXPECT_GE(p.y, GoalKeeperController::kMinY);
-        EXPECT_LE(p.y, GoalKeeperController::kMaxY);
-        last = p.y;
-        low = std::min(low, p.y);
-        high = std::max(high, p.y);
+    // The moves are random; these seeds include ones whose moves end on the edge of the goal.
+    for (const uint64_t seed : {7ull, 40ull, 50ull}) {
+        SCOPED_TRACE(seed);
+        Random::Seed(seed);
+        start();
+        GameObject& keeper = unit(unit_tags::kOpponent);
+        auto* gk = keeper.GetComponent<GoalKeeperController>();
+        ASSERT_TRUE(gk);
+        EXPECT_EQ(gk->GkType, GoalKeeperModes::Automatic);
+        seconds(2.8f);
+        EXPECT_NEAR(keeper.transform().position().y, state().penaltyKickGKPosition.y, 1e-3f);
+        seconds(0.4f);
+        float last = keeper.transform().position().y;
+        float low = last, high = last;
+        for (int i = 0; i < 300; ++i) {  // six seconds, some seven moves
+            frames(1);
+            const Vector3 p = keeper.transform().position();
+            EXPECT_NE(p.y, last) << "frame " << i;
+            EXPECT_NEAR(p.x, GoalKeeperController::kLineX, 1e-3f);
+            EXPECT_GE(p.y, GoalKeeperController::kMinY);
+            EXPECT_LE(p.y, GoalKeeperController::kMaxY);
+            last = p.y;
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+        }
+        EXPECT_LT(low, 0);  // it crosses the middle of the goal both ways
+        EXPECT_GT(high, 0);
     }
-    EXPECT_LT(low, 0);  // it crosses the middle of the goal both ways
-    EXPECT_GT(high, 0);
 }
 
 TEST_F(PenaltyTest, TheCpuTakesItsOwnKickAndTheSeriesMovesOn) {
