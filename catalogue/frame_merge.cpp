@@ -64,13 +64,12 @@ inline __m128i mergeTwo(__m128i p, __m128i f) {
     return _mm_andnot_si128(key, _mm_or_si128(blended, _mm_srli_epi16(white, 8)));
 }
 
-// Eight pixels at a time where the processor has AVX2 (chosen at run time). Only the blend needs
-// 16-bit channels; the key and white tests work on the packed pixels.
-// `t` is the frame's alpha in every 16-bit channel of its pixel.
-__attribute__((target("avx2"))) inline __m256i blendHalf256(__m256i p, __m256i f, __m256i t) {
-    const __m256i u = _mm256_sub_epi16(_mm256_set1_epi16(255), t);
-    __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, u), _mm256_mullo_epi16(f, t)),
-                                 _mm256_set1_epi16(127));
+// Eight pixels at a time where the processor has AVX2 (chosen at run time). The blend is one
+// multiply-add per channel pair: with both pixels offset to signed bytes (v - 128),
+// u (p - 128) + t (f - 128) = p u + f t - 128 * 255, which stays inside 16 bits.
+__attribute__((target("avx2"))) inline __m256i blendQuarter256(__m256i pf, __m256i weights) {
+    const __m256i x = _mm256_add_epi16(_mm256_maddubs_epi16(weights, pf), _mm256_set1_epi16(128 * 255 + 127));
+    // round(x / 255) as floor((x + 127) * 0x8081 / 2^23), exact for 16-bit x.
     return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
 }
 
@@ -80,21 +79,24 @@ __attribute__((target("avx2"))) int mergeRow256(const std::uint32_t* p, const st
     const __m256i keyColour = _mm256_set1_epi32(int(0xFF00FF66u));  // (102, 255, 0, 255) in memory order
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i cap = _mm256_set1_epi8(51), ones = _mm256_set1_epi16(1), limit = _mm256_set1_epi32(kKeyLimit2);
-    // Byte indices of each pixel's alpha, widened to 16 bits (-1 gives a zero byte), for the
-    // pixels the low and high unpacks hold.
-    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
-                                             3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
-                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i offset = _mm256_set1_epi8(char(0x80));
+    // Each pixel's alpha t in both bytes of each of its channel pairs, for the pixels the low and
+    // high unpacks hold; the xor then makes the pair (255 - t, t).
+    const __m256i alphaLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7,
+                                             3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
+    const __m256i alphaHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15,
+                                             11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+    const __m256i complement = _mm256_set1_epi16(0x00FF);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
         const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + x));
+        const __m256i ps = _mm256_xor_si256(pv, offset), fs = _mm256_xor_si256(fv, offset);
         // Unpack and pack both work within 128-bit halves, so the pixel order comes back as it was.
-        const __m256i lo = blendHalf256(_mm256_unpacklo_epi8(pv, zero), _mm256_unpacklo_epi8(fv, zero),
-                                        _mm256_shuffle_epi8(fv, alphaLo));
-        const __m256i hi = blendHalf256(_mm256_unpackhi_epi8(pv, zero), _mm256_unpackhi_epi8(fv, zero),
-                                        _mm256_shuffle_epi8(fv, alphaHi));
+        const __m256i lo = blendQuarter256(_mm256_unpacklo_epi8(ps, fs),
+                                           _mm256_xor_si256(_mm256_shuffle_epi8(fv, alphaLo), complement));
+        const __m256i hi = blendQuarter256(_mm256_unpackhi_epi8(ps, fs),
+                                           _mm256_xor_si256(_mm256_shuffle_epi8(fv, alphaHi), complement));
         const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha);
 
         // |f - key| per channel, capped at 51 (beyond that a pixel is outside the key anyway).
