@@ -1,17 +1,19 @@
 #include "platform/audio/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/audio/detail/mixer_library.h"
 #include "platform/audio/detail/voice.h"
 #include "platform/log/log.h"
 
 namespace pf {
+
+using audio_detail::mixer;
 
 namespace {
 
@@ -39,6 +41,7 @@ Backend& backend() {
 
 // Opens SDL audio and the mixer; on failure everything opened is closed again.
 bool openMixer(const char* forcedDriver, std::string& error) {
+    if (!audio_detail::loadMixer(error)) return false;
     std::string previousHint;
     bool hadHint = false;
     if (forcedDriver) {
@@ -55,10 +58,10 @@ bool openMixer(const char* forcedDriver, std::string& error) {
         return false;
     }
     // Ogg support may be built as a plug-in; without it only WAV decodes, which is not fatal.
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) log::infof("Audio: no OGG decoder ({})", Mix_GetError());
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
-        error = Mix_GetError();
-        Mix_Quit();
+    if ((mixer().Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) log::infof("Audio: no OGG decoder ({})", SDL_GetError());
+    if (mixer().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
+        error = SDL_GetError();
+        mixer().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -68,10 +71,10 @@ bool openMixer(const char* forcedDriver, std::string& error) {
 void closeMixer() {
     Backend& b = backend();
     if (b.mode == Mode::Silent) return;
-    Mix_HaltChannel(-1);
+    mixer().HaltChannel(-1);
     audio_detail::releaseAllChunks();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer().CloseAudio();
+    mixer().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     b.mode = Mode::Silent;
     b.channelOwner.clear();
@@ -90,8 +93,8 @@ void Audio::init(bool enableDevice) {
     }
     b.mode = Mode::Device;
     ++b.session;
-    b.channelOwner.assign(std::size_t(Mix_AllocateChannels(kChannels)), 0);
-    Mix_MasterVolume(audio_detail::mixVolume(b.volume));
+    b.channelOwner.assign(std::size_t(mixer().AllocateChannels(kChannels)), 0);
+    mixer().MasterVolume(audio_detail::mixVolume(b.volume));
 }
 
 void Audio::shutdown() {
@@ -104,7 +107,7 @@ bool Audio::deviceOpen() { return backend().mode == Mode::Device; }
 void AudioListener::setVolume(float volume) {
     Backend& b = backend();
     b.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    if (b.mode == Mode::Device) Mix_MasterVolume(audio_detail::mixVolume(b.volume));
+    if (b.mode == Mode::Device) mixer().MasterVolume(audio_detail::mixVolume(b.volume));
 }
 
 float AudioListener::volume() { return backend().volume; }
@@ -126,7 +129,7 @@ Voice play(Mix_Chunk* chunk, bool loop, int volume) {
     if (b.mode != Mode::Device || !chunk) return {};
     int channel = -1;
     for (int i = 0; i < int(b.channelOwner.size()); ++i) {
-        if (!Mix_Playing(i)) {
+        if (!mixer().Playing(i)) {
             channel = i;
             break;
         }
@@ -134,14 +137,14 @@ Voice play(Mix_Chunk* chunk, bool loop, int volume) {
     if (channel < 0) {
         int count = int(b.channelOwner.size());
         if (count >= kMaxChannels) return {};
-        count = Mix_AllocateChannels(std::min(kMaxChannels, std::max(1, count * 2)));
+        count = mixer().AllocateChannels(std::min(kMaxChannels, std::max(1, count * 2)));
         channel = int(b.channelOwner.size());
         b.channelOwner.resize(std::size_t(count), 0);
         if (channel >= count) return {};
     }
-    Mix_Volume(channel, volume);
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        log::errorf("Audio: cannot play a sound ({})", Mix_GetError());
+    mixer().Volume(channel, volume);
+    if (mixer().PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        log::errorf("Audio: cannot play a sound ({})", SDL_GetError());
         return {};
     }
     Voice v{channel, b.nextVoice++, b.session};
@@ -156,11 +159,11 @@ static bool owns(const Voice& v) {
 }
 
 void stop(const Voice& v) {
-    if (owns(v)) Mix_HaltChannel(v.channel);
+    if (owns(v)) mixer().HaltChannel(v.channel);
 }
 
 void setVolume(const Voice& v, int volume) {
-    if (owns(v)) Mix_Volume(v.channel, volume);
+    if (owns(v)) mixer().Volume(v.channel, volume);
 }
 
 bool decoderReady() {
@@ -180,7 +183,7 @@ bool decoderReady() {
 bool mixerFormat(int& frequency, int& bytesPerFrame) {
     int channels = 0;
     Uint16 format = 0;
-    if (backend().mode == Mode::Silent || Mix_QuerySpec(&frequency, &format, &channels) == 0) return false;
+    if (backend().mode == Mode::Silent || mixer().QuerySpec(&frequency, &format, &channels) == 0) return false;
     bytesPerFrame = int(SDL_AUDIO_BITSIZE(format) / 8) * channels;
     return frequency > 0 && bytesPerFrame > 0;
 }

@@ -1,7 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,10 +9,13 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "platform/audio/detail/mixer_library.h"
 #include "platform/audio/detail/voice.h"
 #include "platform/log/log.h"
 
 namespace pf {
+
+using audio_detail::mixer;
 
 namespace {
 
@@ -38,7 +40,7 @@ std::unordered_map<std::string, std::shared_ptr<AudioClip>>& cache() {
 
 Mix_Chunk* decodeWithMixer(const std::vector<uint8_t>& bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    return rw ? mixer().LoadWAV_RW(rw, 1) : nullptr;
 }
 
 double chunkSeconds(const Mix_Chunk* chunk) {
@@ -72,7 +74,7 @@ std::shared_ptr<AudioClip> AudioClipAccess::decode(std::vector<uint8_t> bytes, s
     if (const uint64_t session = audio_detail::deviceSession()) {
         clip->chunk_ = decodeWithMixer(clip->bytes_);
         if (!clip->chunk_) {
-            log::errorf("Audio clip \"{}\": {}", label, Mix_GetError());
+            log::errorf("Audio clip \"{}\": {}", label, SDL_GetError());
             return nullptr;
         }
         clip->chunkGeneration_ = session;
@@ -97,11 +99,11 @@ std::shared_ptr<AudioClip> AudioClipAccess::decode(std::vector<uint8_t> bytes, s
         }
         Mix_Chunk* chunk = decodeWithMixer(clip->bytes_);
         if (!chunk) {
-            log::errorf("Audio clip \"{}\": {}", label, Mix_GetError());
+            log::errorf("Audio clip \"{}\": {}", label, SDL_GetError());
             return nullptr;
         }
         clip->length_ = chunkSeconds(chunk);
-        Mix_FreeChunk(chunk);
+        mixer().FreeChunk(chunk);
     }
     liveClips().push_back(clip.get());
     return clip;
@@ -153,14 +155,14 @@ Mix_Chunk* AudioClip::deviceChunk() {
         chunk_ = decodeWithMixer(bytes_);
         if (!chunk_) {
             chunkFailed_ = true;
-            log::errorf("Audio clip \"{}\": {}", name_, Mix_GetError());
+            log::errorf("Audio clip \"{}\": {}", name_, SDL_GetError());
         }
     }
     return chunk_;
 }
 
 void AudioClip::releaseChunk() {
-    if (chunk_ && chunkGeneration_ == audio_detail::deviceSession()) Mix_FreeChunk(chunk_);
+    if (chunk_ && chunkGeneration_ == audio_detail::deviceSession()) mixer().FreeChunk(chunk_);
     chunk_ = nullptr;
     chunkFailed_ = false;
     chunkGeneration_ = 0;

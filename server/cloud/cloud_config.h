@@ -32,6 +32,9 @@ struct CloudConfig {
     std::string imageUpstream;  // address template with {query}
     std::string publicUrl;      // base of image addresses; empty: from the request's Host
     int imageResults = 20;
+    // Not a flag: the game's own service indexes while its first calls are answered, so the
+    // game's start does not wait for it. A server indexes before it serves.
+    bool indexImagesInBackground = false;
 
     MailSettings mail;
     double signInPerMinute = 60, signInBurst = 20;  // per caller address; 0 turns it off

@@ -218,8 +218,15 @@ CloudServer::CloudServer(CloudConfig config) : impl_(std::make_unique<Impl>()) {
     so.maxConnections = i.config.dbConnections;
     so.sqliteFullSync = i.config.sqliteFullSync;
     i.storage = openStorage(so);
-    if (!i.config.assetsDir.empty()) i.images.addGameAssets(i.config.assetsDir);
-    for (const auto& dir : i.config.imageLibraries) i.images.addFolder(dir);
+    auto index = [assets = i.config.assetsDir, folders = i.config.imageLibraries](ImageLibrary& images) {
+        if (!assets.empty()) images.addGameAssets(assets);
+        for (const auto& dir : folders) images.addFolder(dir);
+    };
+    if (i.config.indexImagesInBackground) {
+        i.images.buildInBackground(std::move(index));
+    } else {
+        index(i.images);
+    }
     std::vector<AddressRange> trusted;
     for (const auto& text : i.config.trustedProxies) {
         auto r = AddressRange::parse(text);
@@ -259,11 +266,13 @@ int CloudServer::start() {
     // The HTTP library ignores a stop that comes before its loop has begun, and a server stopped
     // that early would then never stop; so the loop has begun when this returns.
     while (!i.http->is_running() && !i.listenerDone) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    log::info("serving", {{"host", i.config.host},
-                          {"port", port_},
-                          {"tls", i.tls},
-                          {"storage", isPostgresAddress(i.config.databaseAddress()) ? "postgresql" : "sqlite"},
-                          {"images", i.images.size()}});
+    json serving = {{"host", i.config.host},
+                    {"port", port_},
+                    {"tls", i.tls},
+                    {"storage", isPostgresAddress(i.config.databaseAddress()) ? "postgresql" : "sqlite"}};
+    // A library still indexing logs its counts as it adds them.
+    if (!i.config.indexImagesInBackground) serving["images"] = i.images.size();
+    log::info("serving", serving);
     return port_;
 }
 

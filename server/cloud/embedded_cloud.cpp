@@ -21,6 +21,7 @@ EmbeddedCloud::EmbeddedCloud(const EmbeddedCloudOptions& options) {
     config.sqliteFullSync = false;
     config.logLevel = log::Level::warn;
     config.keepAliveSeconds = 1;  // an idle connection of the game never holds up its exit for long
+    config.indexImagesInBackground = true;
     server_ = std::make_unique<CloudServer>(std::move(config));
     server_->start();
 }

@@ -186,7 +186,19 @@ void ImageLibrary::addFolder(const fs::path& dir) {
     log::info("image library added a folder", {{"dir", dir.string()}, {"images", files.size()}});
 }
 
+void ImageLibrary::buildInBackground(std::function<void(ImageLibrary&)> build) {
+    waitBuilt();
+    built_ = std::async(std::launch::async, [this, build = std::move(build)] {
+                 try {
+                     build(*this);
+                 } catch (const std::exception& e) {
+                     log::error("image library: indexing stopped", {{"error", e.what()}, {"images", images_.size()}});
+                 }
+             }).share();
+}
+
 std::vector<const LibraryImage*> ImageLibrary::search(const std::string& query, std::size_t limit) const {
+    waitBuilt();
     auto terms = words(query);
     if (terms.empty()) return {};
     const auto phrase = join(terms);
@@ -226,6 +238,7 @@ std::vector<const LibraryImage*> ImageLibrary::search(const std::string& query, 
 }
 
 const LibraryImage* ImageLibrary::find(const std::string& id) const {
+    waitBuilt();
     auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : &images_[it->second];
 }
