@@ -162,6 +162,7 @@ std::shared_ptr<Texture> fromFolder(const std::string& folder, const std::string
         if (!tex || tex->width() < 1 || tex->height() < 1) return nullptr;
         if (!path.empty()) writeFile(folder, path, key, *tex);
     }
+    tex->setRecipe(recipe);
     State& s = state();
     std::lock_guard lock(s.mutex);
     ++(fromDisk ? s.read : s.made);
@@ -193,7 +194,7 @@ std::shared_ptr<Texture> ArtCache::load(const std::string& recipe,
 
 std::shared_ptr<Texture> ArtCache::loadWhenShown(const std::string& recipe, int width, int height,
                                                  std::function<std::shared_ptr<Texture>()> make) {
-    return Texture::CreateDeferred(width, height, [recipe, make = std::move(make)](Texture& self) {
+    auto deferred = Texture::CreateDeferred(width, height, [recipe, make = std::move(make)](Texture& self) {
         auto tex = fromFolder(folder(), recipe, make);
         if (!tex) return;  // the failure is the painter's to log
         if (tex->width() != self.width() || tex->height() != self.height()) {
@@ -204,6 +205,8 @@ std::shared_ptr<Texture> ArtCache::loadWhenShown(const std::string& recipe, int 
         std::memcpy(self.data(), tex->data(), tex->byteSize());
         if (self.name.empty()) self.name = tex->name;
     });
+    deferred->setRecipe(recipe);
+    return deferred;
 }
 
 std::shared_ptr<Texture> ArtCache::whenShown(const std::string& recipe, int width, int height,

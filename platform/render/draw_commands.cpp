@@ -130,7 +130,10 @@ void RecordingDrawContext::texture(const pf::Texture& tex, const Rect& dst, Colo
     c.texture = &tex;
     c.textureSerial = tex.serial();
     c.textureVersion = tex.version();
-    c.textureFingerprint = TextureCache::fingerprint(tex);
+    // A picture the art cache named shows what its recipe says: sampling its pixels would make
+    // one still to be painted or read be so, even when it is drawn from a stretched copy.
+    const std::string& recipe = tex.recipe();
+    c.textureFingerprint = recipe.empty() ? TextureCache::fingerprint(tex) : std::hash<std::string>{}(recipe);
     // Corners turned about the pivot, as the context draws them.
     const Vector2 piv{dst.x + pivot.x * dst.width, dst.y + pivot.y * dst.height};
     const float s = std::sin(rotationDeg * kDeg2Rad), co = std::cos(rotationDeg * kDeg2Rad);

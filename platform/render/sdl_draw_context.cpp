@@ -34,7 +34,7 @@ void arc(std::vector<Vector2>& out, Vector2 c, float r, float a0, float a1, int 
 }  // namespace
 
 SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer)
-    : renderer_(renderer), textures_(renderer), text_(renderer), shapes_(renderer) {
+    : renderer_(renderer), textures_(renderer), text_(renderer), shapes_(renderer), stretches_(renderer) {
     beginFrame();
 }
 
@@ -80,6 +80,7 @@ Rect SdlDrawContext::textBounds(std::string_view utf8, const Rect& box, const Te
 void SdlDrawContext::endFrame() {
     textures_.endFrame();
     shapes_.endFrame();
+    stretches_.endFrame();
     if (!clips_.empty()) {
         log::errorf("{} clip rectangle(s) were pushed and never popped this frame", clips_.size());
         clips_.clear();
@@ -321,8 +322,6 @@ void SdlDrawContext::texture(const Texture& tex, const Rect& dst, Color tint, fl
         fillConvexPolygon(corners, c);
         return;
     }
-    SDL_Texture* t = textures_.get(tex);
-    if (!t) return;
     SDL_Color col = sdlColor(tint);
     // Unrotated pictures go through the renderer's blitters: the software renderer draws them
     // many times faster than textured triangles, and skips blending for opaque pictures.
@@ -336,14 +335,41 @@ void SdlDrawContext::texture(const Texture& tex, const Rect& dst, Color tint, fl
                       static_cast<int>(std::lround(source.y * tex.height())),
                       static_cast<int>(std::lround(source.width * tex.width())),
                       static_cast<int>(std::lround(source.height * tex.height()))};
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        // The software renderer draws at the whole pixels it truncates the rectangle to.
+        const int drawnW = static_cast<int>(to.w), drawnH = static_cast<int>(to.h);
+        const bool stretchable = stretches_.enabled() && col.a == 255 && (drawnW != from.w || drawnH != from.h) &&
+                                 drawnW * drawnH >= StretchCache::kMinimumArea && !tex.recipe().empty();
+        StretchCache::Key key;
+        if (stretchable) {
+            key = {tex.recipe(), from.x, from.y, from.w, from.h, drawnW, drawnH,
+                   uint32_t(col.r) | uint32_t(col.g) << 8 | uint32_t(col.b) << 16, flip};
+            if (SDL_Texture* copy = stretches_.find(key)) {
+                SDL_RenderCopyF(renderer_, copy, nullptr, &to);
+                return;
+            }
+        }
+        SDL_Texture* t = textures_.get(tex);
+        if (!t) return;
+        const bool opaque = col.a == 255 && textures_.opaque(tex);
+        if (stretchable && opaque) {
+            const uint64_t before = stretches_.stretches();
+            SDL_Texture* copy = stretches_.offer(key, t);
+            if (stretches_.stretches() != before) applyClip();  // the target changed and came back
+            if (copy) {
+                SDL_RenderCopyF(renderer_, copy, nullptr, &to);
+                return;
+            }
+        }
         SDL_SetTextureColorMod(t, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(t, col.a);
-        SDL_SetTextureBlendMode(t, col.a == 255 && textures_.opaque(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (flip) SDL_RenderCopyExF(renderer_, t, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         else SDL_RenderCopyF(renderer_, t, &from, &to);
         return;
     }
+    SDL_Texture* t = textures_.get(tex);
+    if (!t) return;
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -8,6 +8,7 @@
 
 #include "platform/render/draw_context.h"
 #include "platform/render/shape_cache.h"
+#include "platform/render/stretch_cache.h"
 #include "platform/render/texture_cache.h"
 
 struct SDL_Renderer;
@@ -60,6 +61,7 @@ public:
     const TextureCache& textures() const { return textures_; }
     const TextTextureCache& textCache() const { return text_; }
     const ShapeCache& shapes() const { return shapes_; }
+    const StretchCache& stretches() const { return stretches_; }
 
     // Segments for a full circle of this many pixels radius: chords stay within a quarter pixel.
     static int circleSegments(float radiusPixels);
@@ -89,6 +91,7 @@ private:
     TextureCache textures_;
     TextTextureCache text_;
     ShapeCache shapes_;
+    StretchCache stretches_;
     bool paintingShape_ = false;  // drawing into a shape's own texture: no blending
 };
 

@@ -209,6 +209,11 @@ std::shared_ptr<Texture> Texture::CreateDeferred(int width, int height, std::fun
     return tex;
 }
 
+const std::string& Texture::recipe() const {
+    static const std::string none;
+    return version_ == recipeVersion_ ? recipe_ : none;
+}
+
 void Texture::paintNow() const {
     // Taken first: the painter reads and writes these very pixels.
     const auto paint = std::move(paint_);

@@ -77,6 +77,14 @@ public:
 
     std::string name;
 
+    // What the art cache made this picture from, while its pixels are still as made: empty for
+    // other pictures, and once the pixels have been marked changed (Apply).
+    const std::string& recipe() const;
+    void setRecipe(std::string recipe) {
+        recipe_ = std::move(recipe);
+        recipeVersion_ = version_;
+    }
+
 private:
     // Leaves bytes unset when a vector is sized, so only the constructors that should clear do.
     template <class T>
@@ -110,6 +118,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     uint64_t version_ = 0;
+    std::string recipe_;
+    uint64_t recipeVersion_ = 0;
     struct Serial {
         static uint64_t next();
         uint64_t value = next();

@@ -190,5 +190,65 @@ TEST_F(FrameCacheTest, ShapesPaintedByOneRunAreReadByTheNextOnesFirstFrame) {
     ArtCache::setFolder("");
 }
 
+// An opaque picture the art cache made, drawn stretched and tinted as the menus' backdrop is:
+// stretched once into a copy of the drawn size, and the next run's first frame copies that copy
+// from the folder without painting or reading the picture. Every frame looks stretched anew.
+TEST_F(FrameCacheTest, StretchedBackdropsAreCopiedAndKeptForTheNextRun) {
+    const std::string cache = (folder_ / "cache").string();
+    int painted = 0;
+    auto backdrop = [&] {
+        return ArtCache::whenShown("test backdrop", 64, 36, [&] {
+            ++painted;
+            auto t = Texture::Create(64, 36);
+            for (int y = 0; y < 36; ++y)
+                for (int x = 0; x < 64; ++x) t->SetPixel(x, y, Color(x / 63.0f, y / 35.0f, (x * y % 7) / 6.0f, 1));
+            t->Apply();
+            return t;
+        });
+    };
+    ArtCache::setFolder(cache);
+    std::shared_ptr<Texture> shown = backdrop();
+    layer(0, [&](DrawContext& c) { c.texture(*shown, {0, 0, 1280, 720}, Color(0.55f, 0.6f, 0.55f, 1)); });
+    auto stretchedAnew = [&] {
+        ArtCache::setFolder("");  // nothing to copy from: the picture is stretched
+        auto full = inFull();
+        ArtCache::setFolder(cache);
+        return full;
+    };
+    const auto expected = stretchedAnew();
+
+    const int madeBefore = ArtCache::made();
+    {
+        OffscreenTarget run(640, 360);
+        ASSERT_TRUE(run.ok()) << run.error();
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(run.render());
+            EXPECT_EQ(largestDifference(*run.toTexture(), *expected), 0);
+        }
+    }
+    EXPECT_EQ(ArtCache::made() - madeBefore, 1) << "the stretched copy (the picture was painted already)";
+
+    // The next run.
+    ArtCache::clearMemory();
+    shown = backdrop();
+    const int paintedBefore = painted, readBefore = ArtCache::read();
+    OffscreenTarget next(640, 360);
+    ASSERT_TRUE(next.render());
+    EXPECT_EQ(largestDifference(*next.toTexture(), *expected), 0);
+    EXPECT_EQ(ArtCache::read() - readBefore, 1) << "only the stretched copy";
+    EXPECT_EQ(painted, paintedBefore);
+
+    // Pixels changed after it was made: the picture no longer shows what its recipe says.
+    for (int x = 0; x < 64; ++x) shown->SetPixel(x, 10, Color(1, 1, 1, 1));
+    shown->Apply();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(next.render());
+        EXPECT_EQ(largestDifference(*next.toTexture(), *stretchedAnew()), 0);
+    }
+    ArtCache::setFolder("");
+}
+
 }  // namespace
 }  // namespace pf
