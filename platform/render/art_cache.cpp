@@ -66,31 +66,59 @@ std::string fileFor(const std::string& folder, const std::string& key) {
 }
 
 // Header: magic, key length, key, name length, name, width, height (32-bit little-endian), then RGBA rows.
-std::shared_ptr<Texture> readFile(const std::string& path, const std::string& key) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+// Leaves `in` at the first row; false for a file that is not this picture's.
+bool readHeader(std::ifstream& in, const std::string& key, std::string& name, int32_t& w, int32_t& h) {
+    if (!in) return false;
     char magic[8];
     uint32_t keyLength = 0;
-    if (!in.read(magic, 8) || std::memcmp(magic, kMagic, 8) != 0) return nullptr;
-    if (!in.read(reinterpret_cast<char*>(&keyLength), 4) || keyLength != key.size()) return nullptr;
+    if (!in.read(magic, 8) || std::memcmp(magic, kMagic, 8) != 0) return false;
+    if (!in.read(reinterpret_cast<char*>(&keyLength), 4) || keyLength != key.size()) return false;
     std::string stored(keyLength, '\0');
-    if (!in.read(stored.data(), keyLength) || stored != key) return nullptr;  // another picture's file
+    if (!in.read(stored.data(), keyLength) || stored != key) return false;  // another picture's file
     uint32_t nameLength = 0;
-    if (!in.read(reinterpret_cast<char*>(&nameLength), 4) || nameLength > 4096) return nullptr;
-    std::string name(nameLength, '\0');
-    if (!in.read(name.data(), nameLength)) return nullptr;
-    int32_t w = 0, h = 0;
-    if (!in.read(reinterpret_cast<char*>(&w), 4) || !in.read(reinterpret_cast<char*>(&h), 4)) return nullptr;
-    if (w < 1 || h < 1 || w > Texture::kMaxSide || h > Texture::kMaxSide) return nullptr;
-    auto tex = Texture::CreateUninitialized(w, h);
-    if (!in.read(reinterpret_cast<char*>(tex->data()), static_cast<std::streamsize>(tex->byteSize()))) return nullptr;
-    if (in.peek() != std::char_traits<char>::eof()) return nullptr;  // not what was written
-    tex->name = std::move(name);
-    tex->Apply();
-    // Marks it as in use, so trimming the folder removes what no run has read for longest.
+    if (!in.read(reinterpret_cast<char*>(&nameLength), 4) || nameLength > 4096) return false;
+    name.assign(nameLength, '\0');
+    if (!in.read(name.data(), nameLength)) return false;
+    if (!in.read(reinterpret_cast<char*>(&w), 4) || !in.read(reinterpret_cast<char*>(&h), 4)) return false;
+    return w >= 1 && h >= 1 && w <= Texture::kMaxSide && h <= Texture::kMaxSide;
+}
+
+// After the rows: nothing more, as written. Marks the file as in use, so trimming the folder
+// removes what no run has read for longest.
+bool finishRead(std::ifstream& in, const std::string& path) {
+    if (in.peek() != std::char_traits<char>::eof()) return false;
     std::error_code ec;
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
+    return true;
+}
+
+std::shared_ptr<Texture> readFile(const std::string& path, const std::string& key) {
+    std::ifstream in(path, std::ios::binary);
+    std::string name;
+    int32_t w = 0, h = 0;
+    if (!readHeader(in, key, name, w, h)) return nullptr;
+    auto tex = Texture::CreateUninitialized(w, h);
+    if (!in.read(reinterpret_cast<char*>(tex->data()), static_cast<std::streamsize>(tex->byteSize()))) return nullptr;
+    if (!finishRead(in, path)) return nullptr;
+    tex->name = std::move(name);
+    tex->Apply();
     return tex;
+}
+
+// The rows straight into `pixels` (rows `pitch` bytes apart), for a picture of exactly w x h.
+bool readFileInto(const std::string& path, const std::string& key, int width, int height, uint8_t* pixels, int pitch) {
+    std::ifstream in(path, std::ios::binary);
+    std::string name;
+    int32_t w = 0, h = 0;
+    if (!readHeader(in, key, name, w, h) || w != width || h != height) return false;
+    const std::streamsize row = std::streamsize(w) * 4;
+    if (pitch == row) {
+        if (!in.read(reinterpret_cast<char*>(pixels), row * h)) return false;
+    } else {
+        for (int y = 0; y < h; ++y)
+            if (!in.read(reinterpret_cast<char*>(pixels + std::size_t(y) * pitch), row)) return false;
+    }
+    return finishRead(in, path);
 }
 
 void writeFile(const std::string& folder, const std::string& path, const std::string& key, const Texture& tex) {
@@ -221,19 +249,16 @@ std::shared_ptr<Texture> ArtCache::whenShown(const std::string& recipe, int widt
     return s.memory.emplace(recipe, std::move(tex)).first->second;
 }
 
-std::shared_ptr<Texture> ArtCache::stored(const std::string& recipe) {
+bool ArtCache::storedInto(const std::string& recipe, int width, int height, uint8_t* pixels, int pitch) {
     const std::string dir = folder();
-    if (dir.empty()) return nullptr;
+    if (dir.empty()) return false;
     const std::string key = stampedKey(recipe);
     const std::string path = fileFor(dir, key);
-    if (!mayHold(dir, path)) return nullptr;
-    auto tex = readFile(path, key);
-    if (tex) {
-        State& s = state();
-        std::lock_guard lock(s.mutex);
-        ++s.read;
-    }
-    return tex;
+    if (!mayHold(dir, path) || !readFileInto(path, key, width, height, pixels, pitch)) return false;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.read;
+    return true;
 }
 
 void ArtCache::keep(const std::string& recipe, const Texture& picture) {

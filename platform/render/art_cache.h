@@ -34,8 +34,10 @@ public:
                                                   std::function<std::shared_ptr<Texture>()> make);
 
     // For pictures painted elsewhere (by the renderer): what the cache folder holds for
-    // `recipe`, else nullptr (also without a folder); and keeping one there.
-    static std::shared_ptr<Texture> stored(const std::string& recipe);
+    // `recipe`, read straight into `pixels` (rows `pitch` bytes apart) - false, with the pixels
+    // perhaps partly written, unless it holds exactly a width x height picture (also without a
+    // folder); and keeping one there.
+    static bool storedInto(const std::string& recipe, int width, int height, uint8_t* pixels, int pitch);
     static void keep(const std::string& recipe, const Texture& picture);
 
     // Where pictures are kept between runs; empty keeps them in memory only (the default, so

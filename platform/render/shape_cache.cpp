@@ -7,6 +7,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/art_cache.h"
+#include "platform/render/folder_texture.h"
 #include "platform/render/texture.h"
 
 namespace pf {
@@ -61,15 +62,9 @@ std::string ShapeCache::recipe(const Key& key) const {
 }
 
 SDL_Texture* ShapeCache::fromFolder(const Key& key) {
-    if (!kept_ || ArtCache::folder().empty()) return nullptr;
-    auto picture = ArtCache::stored(recipe(key));
-    if (!picture || picture->width() != key.width || picture->height() != key.height) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
+    if (!kept_) return nullptr;
+    SDL_Texture* t = textureFromFolder(renderer_, recipe(key), key.width, key.height);
     if (!t) return nullptr;
-    if (SDL_UpdateTexture(t, nullptr, picture->data(), key.width * 4) != 0) {
-        SDL_DestroyTexture(t);
-        return nullptr;
-    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     shapes_.put(key, Entry{t, frame_}, std::size_t(key.width) * key.height * 4);
     return t;

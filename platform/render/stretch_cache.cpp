@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/render/art_cache.h"
+#include "platform/render/folder_texture.h"
 #include "platform/render/texture.h"
 
 namespace pf {
@@ -47,15 +48,8 @@ SDL_Texture* StretchCache::find(const Key& key) {
 }
 
 SDL_Texture* StretchCache::fromFolder(const Key& key) {
-    if (ArtCache::folder().empty()) return nullptr;
-    auto picture = ArtCache::stored(recipe(key));
-    if (!picture || picture->width() != key.width || picture->height() != key.height) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
+    SDL_Texture* t = textureFromFolder(renderer_, recipe(key), key.width, key.height);
     if (!t) return nullptr;
-    if (SDL_UpdateTexture(t, nullptr, picture->data(), key.width * 4) != 0) {
-        SDL_DestroyTexture(t);
-        return nullptr;
-    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     copies_.put(key, Entry{t, frame_}, std::size_t(key.width) * key.height * 4);
     return t;
