@@ -12,8 +12,10 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
+#include "platform/render/art_cache.h"
 #include "platform/render/screenshot.h"
 #include "platform/ui/ui_system.h"
+#include "platform/window/compose_cache.h"
 #include "platform/window/window.h"
 
 namespace pitchflick {
@@ -41,6 +43,7 @@ bool showsNothing(const std::string& driver) { return driver == "offscreen" || d
 }  // namespace
 
 bool openWindow(std::string* error) {
+    pf::keepComposeTable(pf::ArtCache::folder());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("no video driver could start: ") + SDL_GetError();
         return false;
