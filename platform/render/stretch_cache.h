@@ -20,11 +20,11 @@ namespace pf {
 class StretchCache {
 public:
     struct Key {
-        std::string recipe;                     // the picture's
+        std::string recipe;                              // the picture's
         int fromX = 0, fromY = 0, fromW = 0, fromH = 0;  // the part of it drawn, in its pixels
-        int width = 0, height = 0;              // the size it is drawn at, in window pixels
-        uint32_t tint = 0;                      // colour modulation, RGB bytes
-        int flip = 0;                           // SDL_RendererFlip
+        int width = 0, height = 0;                       // the size it is drawn at, in window pixels
+        uint32_t tint = 0;                               // colour modulation, RGB bytes
+        int flip = 0;                                    // SDL_RendererFlip
         bool operator==(const Key& o) const = default;
     };
     struct KeyHash {
