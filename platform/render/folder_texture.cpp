@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/render/art_cache.h"
+#include "platform/render/texture.h"
 
 namespace pf {
 
@@ -24,6 +25,14 @@ SDL_Texture* textureFromFolder(SDL_Renderer* renderer, const std::string& recipe
         return nullptr;
     }
     return t;
+}
+
+void keepTargetInFolder(SDL_Renderer* renderer, const std::string& recipe, int width, int height, const char* name) {
+    if (ArtCache::folder().empty()) return;
+    auto picture = Texture::CreateUninitialized(width, height);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->data(), width * 4) != 0) return;
+    picture->name = name;
+    ArtCache::keep(recipe, *picture);
 }
 
 }  // namespace pf

@@ -6,9 +6,7 @@
 #include <cstring>
 
 #include "platform/log/log.h"
-#include "platform/render/art_cache.h"
 #include "platform/render/folder_texture.h"
-#include "platform/render/texture.h"
 
 namespace pf {
 namespace {
@@ -70,15 +68,6 @@ SDL_Texture* ShapeCache::fromFolder(const Key& key) {
     return t;
 }
 
-// Read back while the shape's texture is the target: a stall on a GPU, once per shape.
-void ShapeCache::keepInFolder(const Key& key) {
-    if (!kept_ || ArtCache::folder().empty()) return;
-    auto picture = Texture::CreateUninitialized(key.width, key.height);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->data(), key.width * 4) != 0) return;
-    picture->name = "shape";
-    ArtCache::keep(recipe(key), *picture);
-}
-
 SDL_Texture* ShapeCache::get(const Key& key, const std::function<void()>& paint) {
     if (Entry* e = shapes_.find(key)) {
         e->lastUsed = frame_;
@@ -108,7 +97,7 @@ SDL_Texture* ShapeCache::get(const Key& key, const std::function<void()>& paint)
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     paint();
-    keepInFolder(key);
+    if (kept_) keepTargetInFolder(renderer_, recipe(key), key.width, key.height, "shape");
     SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++paints_;

@@ -58,7 +58,6 @@ private:
     // Renderers smooth edges each in their own way: their pictures are kept apart.
     std::string recipe(const Key& key) const;
     SDL_Texture* fromFolder(const Key& key);
-    void keepInFolder(const Key& key);
 
     SDL_Renderer* renderer_;
     std::string rendererName_;

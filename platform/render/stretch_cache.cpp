@@ -2,17 +2,11 @@
 
 #include <SDL.h>
 
-#include "platform/render/art_cache.h"
 #include "platform/render/folder_texture.h"
-#include "platform/render/texture.h"
 
 namespace pf {
 namespace {
 constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
-
-void destroy(SDL_Texture* t) {
-    if (t) SDL_DestroyTexture(t);
-}
 }  // namespace
 
 std::size_t StretchCache::KeyHash::operator()(const Key& k) const {
@@ -23,7 +17,7 @@ std::size_t StretchCache::KeyHash::operator()(const Key& k) const {
 }
 
 StretchCache::StretchCache(SDL_Renderer* renderer)
-    : renderer_(renderer), copies_(256, kMaxBytes, [](Entry& e) { destroy(e.texture); }) {
+    : renderer_(renderer), copies_(256, kMaxBytes, [](Entry& e) { SDL_DestroyTexture(e.texture); }) {
     SDL_RendererInfo info{};
     enabled_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -82,13 +76,7 @@ SDL_Texture* StretchCache::stretch(const Key& key, SDL_Texture* source) {
     const SDL_Rect from{key.fromX, key.fromY, key.fromW, key.fromH};
     const SDL_Rect to{0, 0, key.width, key.height};
     SDL_RenderCopyEx(renderer_, source, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(key.flip));
-    if (!ArtCache::folder().empty()) {
-        auto picture = Texture::CreateUninitialized(key.width, key.height);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->data(), key.width * 4) == 0) {
-            picture->name = "stretched";
-            ArtCache::keep(recipe(key), *picture);
-        }
-    }
+    keepTargetInFolder(renderer_, recipe(key), key.width, key.height, "stretched");
     SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     ++stretches_;
