@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/log/log.h"
+#include "platform/render/changed_areas.h"
 #include "platform/render/sdl_draw_context.h"
 
 namespace pf {
@@ -16,15 +17,6 @@ constexpr std::size_t kMinimumPrefix = 3;
 
 bool meets(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && a.x + a.width > b.x && a.y < b.y + b.height && a.y + a.height > b.y;
-}
-bool contains(const Rect& outer, const Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-Rect unite(const Rect& a, const Rect& b) {
-    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // The target's own pixel layout, so copying the picture is a straight copy.
@@ -120,44 +112,28 @@ bool FrameCache::pictureHolds(const std::vector<DrawCommand>& frame, int w, int 
 bool FrameCache::changedRects(const std::vector<DrawCommand>& frame, std::size_t held, int w, int h) {
     changed_.clear();
     if (frame.size() != previous_.size()) return false;
-    std::vector<Rect>& areas = areas_;
+    std::vector<PixelRect>& areas = areas_;
     areas.clear();
     for (std::size_t i = 0; i < frame.size(); ++i) {
         if (frame[i].sameAs(previous_[i])) continue;
         // A new background or clip changes what everything after it draws.
         if (frame[i].kind != previous_[i].kind || frame[i].isClip() || frame[i].kind == DrawCommand::Kind::Background)
             return false;
-        areas.push_back(unite(frame[i].bounds, previous_[i].bounds));
+        const PixelRect changed = unite(pixelsCovering(frame[i].bounds), pixelsCovering(previous_[i].bounds));
+        if (!changed.empty()) areas.push_back(changed);
     }
     // Scaled pictures an area cuts are taken in whole, unless they come from the picture of the
     // unchanged part, which is copied pixel for pixel; overlapping areas become one.
     constexpr std::size_t kMostAreas = 8;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (std::size_t i = held; i < frame.size(); ++i) {
-            const DrawCommand& c = frame[i];
-            if (!c.redrawWhole) continue;
-            for (Rect& a : areas)
-                if (meets(c.bounds, a) && !contains(a, c.bounds)) {
-                    a = unite(a, c.bounds);
-                    grew = true;
-                }
-        }
-        for (std::size_t i = 0; i < areas.size(); ++i)
-            for (std::size_t j = i + 1; j < areas.size(); ++j)
-                if (meets(areas[i], areas[j]) || areas.size() > kMostAreas) {
-                    areas[i] = unite(areas[i], areas[j]);
-                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
-                    grew = true;
-                    j = i;
-                }
-    }
+    std::vector<PixelRect>& wholes = wholePictures_;
+    wholes.clear();
+    for (std::size_t i = held; i < frame.size(); ++i)
+        if (frame[i].redrawWhole) wholes.push_back(pixelsCovering(frame[i].bounds));
+    mergeChangedAreas(areas, wholes, kMostAreas);
     double area = 0;
-    for (const Rect& a : areas) {
-        const int left = std::max(0, static_cast<int>(std::floor(a.x)));
-        const int top = std::max(0, static_cast<int>(std::floor(a.y)));
-        const int right = std::min(w, static_cast<int>(std::ceil(a.x + a.width)));
-        const int bottom = std::min(h, static_cast<int>(std::ceil(a.y + a.height)));
+    for (const PixelRect& a : areas) {
+        const int left = std::max(0, a.left), top = std::max(0, a.top);
+        const int right = std::min(w, a.right), bottom = std::min(h, a.bottom);
         if (right <= left || bottom <= top) continue;
         changed_.push_back({left, top, right - left, bottom - top});
         area += double(right - left) * (bottom - top);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/render/changed_areas.h"
 #include "platform/render/draw_commands.h"
 
 struct SDL_Texture;
@@ -57,7 +58,8 @@ private:
     bool unsupported_ = false;
     std::vector<DrawCommand> cached_;    // what the picture shows
     std::vector<DrawCommand> previous_;  // the whole last frame
-    std::vector<Rect> areas_;            // reused between frames
+    std::vector<PixelRect> areas_;          // reused between frames
+    std::vector<PixelRect> wholePictures_;  // likewise
     std::vector<SDL_Rect> changed_;
     std::size_t lastReused_ = 0;
     bool lastPartial_ = false;
