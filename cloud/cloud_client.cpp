@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/files/atomic_file.h"
@@ -146,13 +147,31 @@ void CloudClient::forgetSignIn() {
     writeSignInFile(options_.tokenFile, all);
 }
 
+namespace {
+
+// Every scope maps to an object whose "userId" and "token" are strings: anything else would
+// throw when read, on every start.
+bool isSignInFileShape(const json& j) {
+    if (j.is_discarded() || !j.is_object()) return false;
+    for (const auto& [scope, entry] : j.items()) {
+        if (!entry.is_object()) return false;
+        for (const char* member : {"userId", "token"})
+            if (auto it = entry.find(member); it == entry.end() || !it->is_string()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 json readSignInFile(const std::string& path) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) return json::object();
     auto bytes = pf::files::readFile(path);
-    if (!bytes) return json::object();
-    json j = json::parse(*bytes, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j = bytes ? json::parse(*bytes, nullptr, false) : json(json::value_t::discarded);
+    if (!isSignInFileShape(j)) {
         auto aside = pf::files::moveAside(path);
-        pf::log::errorf("The cloud sign-in file could not be read; moved aside to {}", aside.value_or("(nowhere)"));
+        pf::log::errorf("The cloud sign-in file could not be read or is not a list of sign-ins; moved aside to {}",
+                        aside.value_or("(nowhere)"));
         return json::object();
     }
     return j;
