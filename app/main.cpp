@@ -89,6 +89,14 @@ int main(int argc, char** argv) {
     }
 
     if (!cl.dataDir.empty()) files::setDataFolder(cl.dataDir);
+    if (const files::DataFolderCheck folder = files::checkDataFolder(); !folder.reason.empty()) {
+        if (folder.notAFolder) {
+            std::cerr << "pitchflick: the data folder " << folder.reason << "\n";
+            return 2;
+        }
+        std::cerr << "pitchflick: the data folder " << folder.reason
+                  << "; preferences, saves and the log will not be kept this run\n";
+    }
     ArtCache::setFolder(cl.cacheDir.empty() ? ArtCache::defaultFolder() : cl.cacheDir);
     log::openLogFile(files::dataFolder());
     if (cl.seed) Random::Seed(*cl.seed);

@@ -42,6 +42,27 @@ std::string withoutComment(const std::string& line) {
     return line.substr(0, hash);
 }
 
+enum class LineRead { Line, End, TooLong, ScriptTooLong };
+
+// std::getline would grow a line without end (a script of /dev/zero), so lines and the whole
+// script are read against their caps. `total` counts the script's bytes so far.
+LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t& total) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return LineRead::End;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return line.empty() ? LineRead::End : LineRead::Line;
+        }
+        if (++total > ScriptRunner::kMostScriptBytes) return LineRead::ScriptTooLong;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() >= ScriptRunner::kMostLineBytes) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
 }  // namespace
 
 void ScriptRunner::AddCommand(const std::string& name, Command command) { extraCommands()[name] = std::move(command); }
@@ -60,8 +81,21 @@ void ScriptRunner::advanceFrames(int count) {
 int ScriptRunner::run(std::istream& script) {
     std::string line;
     int number = 0;
-    while (std::getline(script, line)) {
+    std::size_t total = 0;
+    for (;;) {
+        const LineRead read = readBoundedLine(script, line, total);
+        if (read == LineRead::End) break;
         ++number;
+        if (read == LineRead::TooLong) {
+            err() << "script line " << number << ": malformed: longer than " << kMostLineBytes / 1024
+                  << " KiB; a script line holds one command\n";
+            return 2;
+        }
+        if (read == LineRead::ScriptTooLong) {
+            err() << "script line " << number << ": malformed: the script passes " << kMostScriptBytes / (1024 * 1024)
+                  << " MiB\n";
+            return 2;
+        }
         int rc = runLine(line, number);
         // What a line printed is seen at once by whoever feeds the script through a pipe.
         out().flush();

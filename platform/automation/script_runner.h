@@ -3,6 +3,7 @@
 // The built-in commands are listed in script_commands.cpp; subsystems add theirs with AddCommand.
 // Exit codes: 0 all lines ran, 1 an expectation failed (or a command could not be carried out),
 // 2 a malformed line.
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <map>
@@ -27,6 +28,10 @@ public:
     using ScreenshotHandler = std::function<bool(const std::string& path, std::string* error)>;
     static void SetScreenshotHandler(ScreenshotHandler handler);
     static const ScreenshotHandler& CurrentScreenshotHandler();
+
+    // A line, and a whole script, past these sizes is refused as malformed.
+    static constexpr std::size_t kMostLineBytes = 64 * 1024;
+    static constexpr std::size_t kMostScriptBytes = 16 * 1024 * 1024;
 
     explicit ScriptRunner(Options options);
     int run(std::istream& script);

@@ -2,6 +2,10 @@
 
 #include "platform/log/log.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -55,6 +59,24 @@ void setDataFolder(const std::string& folder) {
     while (s.folder.size() > 1 && s.folder.back() == '/') s.folder.pop_back();
     s.chosen = !s.folder.empty();
     s.created = false;
+}
+
+DataFolderCheck checkDataFolder() {
+    namespace fs = std::filesystem;
+    const std::string folder = dataFolder();
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) return {true, folder + " is not a folder"};
+    if (!fs::exists(status)) return {false, folder + " cannot be created"};
+    // Permission bits alone do not tell (root, read-only mounts): try a write.
+    const std::string probe = folder + "/.write-probe-" + std::to_string(::getpid());
+    std::FILE* f = std::fopen(probe.c_str(), "wb");
+    if (!f) return {false, folder + " cannot be written: " + std::generic_category().message(errno)};
+    const bool written = std::fputc('x', f) != EOF;
+    const bool closed = std::fclose(f) == 0;
+    std::remove(probe.c_str());
+    if (!written || !closed) return {false, folder + " cannot be written"};
+    return {};
 }
 
 std::string dataPath(std::string_view name) {

@@ -126,6 +126,22 @@ TEST_F(RunnerTest, FailuresAndMalformedLinesStopWithTheirCodes) {
     }
 }
 
+TEST_F(RunnerTest, OverlongLinesAndScriptsAreRefusedWithTheirLine) {
+    // The messages name the line, never echo it.
+    auto said = [this](const char* message) { return err_.str().find(message) != std::string::npos; };
+    EXPECT_EQ(run("scene Tap-sc\n" + std::string(ScriptRunner::kMostLineBytes + 1, 'x') + "\n"), 2);
+    EXPECT_TRUE(said("line 2: malformed: longer than 64 KiB"));
+    EXPECT_LT(err_.str().size(), 200u);
+    // A line of exactly the cap is still read as a line.
+    EXPECT_EQ(run("# " + std::string(ScriptRunner::kMostLineBytes - 2, 'x') + "\nscene Tap-sc\n"), 0);
+    // Lines within the cap add up to the script's cap.
+    const std::string comment = "# " + std::string(4000, 'c') + "\n";
+    std::string endless;
+    while (endless.size() <= ScriptRunner::kMostScriptBytes) endless += comment;
+    EXPECT_EQ(run(endless), 2);
+    EXPECT_TRUE(said("malformed: the script passes 16 MiB"));
+}
+
 struct DropProbe : Component {
     std::vector<std::string> seen;
     void Update() override {
@@ -224,6 +240,8 @@ TEST_F(GameBinaryTest, HeadlessScriptRunsAndReportsFailures) {
 }
 
 TEST_F(GameBinaryTest, OutOfRangeCommandLineValuesAreRefusedClearly) {
+    const std::filesystem::path plainFile = dir_ / "plain-file";
+    std::ofstream(plainFile) << "not a folder";
     struct Case { std::string args; const char* message; };
     const Case cases[] = {
         {"--seed -1", "--seed needs a whole number"},
@@ -234,6 +252,8 @@ TEST_F(GameBinaryTest, OutOfRangeCommandLineValuesAreRefusedClearly) {
         {"--data-dir ''", "--data-dir needs a folder name"},
         {"--script " + dir_.string(), "is a folder"},
         {"--script " + (dir_ / "none.txt").string(), "does not exist"},
+        {"--headless --script /dev/zero", "script line 1: malformed: longer than 64 KiB"},
+        {"--data-dir " + plainFile.string(), "is not a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -241,6 +261,16 @@ TEST_F(GameBinaryTest, OutOfRangeCommandLineValuesAreRefusedClearly) {
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+}
+
+TEST_F(GameBinaryTest, AFolderThatCannotBeWrittenIsToldAtStartAndTheGamePlays) {
+    // Nothing, not even root, can make a folder inside /proc.
+    const auto r = gamerun::run(std::string(PITCHFLICK_BINARY) + " --headless --frames 5 --data-dir /proc/pitchflick-data");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("the data folder /proc/pitchflick-data cannot be created; preferences, saves and the log "
+                            "will not be kept this run"),
+              std::string::npos)
+        << r.output;
 }
 
 TEST_F(GameBinaryTest, TheLogOfTheRunBeforeIsKeptBesideTheNewOne) {
