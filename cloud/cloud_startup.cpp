@@ -5,6 +5,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "cloud/embedded_database_recovery.h"
 #include "cloud/user_manager.h"
 #include "platform/log/log.h"
 #include "server/cloud/embedded_cloud.h"
@@ -45,13 +46,33 @@ std::string chooseCloudAddress(const std::string& option, const char* environmen
     return a;
 }
 
+namespace {
+
+// A database that SQLite cannot read is moved aside once and a fresh one started, as the game
+// does with its other stored files; any other failure is left to the caller.
+std::unique_ptr<cloud::EmbeddedCloud> startEmbedded(const cloud::EmbeddedCloudOptions& options, bool* freshDatabase) {
+    try {
+        return std::make_unique<cloud::EmbeddedCloud>(options);
+    } catch (const std::exception& e) {
+        const std::string database = options.dataDir + "/cloud.sqlite3";
+        if (!isDamagedDatabase(database)) throw;
+        const std::string aside = moveDatabaseAside(database);
+        pf::log::errorf("The embedded cloud database {} is damaged ({}); moved aside to {}, starting a fresh one",
+                        database, e.what(), aside);
+        *freshDatabase = true;
+        return std::make_unique<cloud::EmbeddedCloud>(options);
+    }
+}
+
+}  // namespace
+
 void startCloud(const std::string& address, const std::string& dataFolder, const std::string& assetsFolder) {
     CloudClientOptions options;
     options.tokenFile = signInFile(dataFolder);
+    bool freshDatabase = false;
     if (address.empty()) {
         try {
-            embedded = std::make_unique<cloud::EmbeddedCloud>(
-                cloud::EmbeddedCloudOptions{dataFolder, assetsFolder, localeTerritory()});
+            embedded = startEmbedded({dataFolder, assetsFolder, localeTerritory()}, &freshDatabase);
             options.baseUrl = embedded->baseUrl();
             options.tokenScope = kEmbeddedScope;  // its port changes every run, its data does not
         } catch (const std::exception& e) {
@@ -62,6 +83,8 @@ void startCloud(const std::string& address, const std::string& dataFolder, const
         options.tokenScope = address;
     }
     if (!options.baseUrl.empty()) client = std::make_unique<CloudClient>(options);
+    // The account that sign-in named went with the old database.
+    if (client && freshDatabase) client->forgetSignIn();
     UserManager::Instance().attach(client.get());
     publishAccountState();
     UserManager::Instance().Init();
