@@ -22,6 +22,7 @@
 #include "platform/automation/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/core/run_mode.h"
 #include "platform/core/scene_manager.h"
 #include "platform/files/assets.h"
 #include "platform/files/data_folder.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     ArtCache::setFolder(cl.cacheDir.empty() ? ArtCache::defaultFolder() : cl.cacheDir);
     log::openLogFile(files::dataFolder());
     if (cl.seed) Random::Seed(*cl.seed);
+    RunMode::set({cl.headless, cl.seed.has_value()});
     PlayerPrefs::Load();
     for (auto& [k, v] : cl.prefs) applyPref(k, v);
     PlayerPrefs::FlushIfDirty();

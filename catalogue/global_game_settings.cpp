@@ -88,8 +88,8 @@ void GlobalGameSettings::authorContent() {
         {"1 min", 60}, {"2 min", 120}, {"3 min", 180}, {"4 min", 240}, {"5 min", 300}, {"10 min", 600},
     };
     availableFields = makePitchLooks();
-    // Index 1 scatters the CPU's aim by up to 4 degrees: the easier one.
-    availableDifficultyLevels = {"Hard", "Easy"};
+    // By stored "difficulty" value; difficulty_levels.h gives their order of strength.
+    availableDifficultyLevels = {"Normal", "Easy", "Beginner", "Expert"};
     availableStadiumThemes = {
         {"Classic", 0x2E8B3AFFu, 0xFFFFFFFFu, 0xD6362EFFu, 0x1F5FBFFFu, 0x3A3F4AFFu, 0x6B7280FFu},
     };

@@ -1,17 +1,25 @@
 #include "match/opponent_ai.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <string>
 
+#include "match/cpu_levels.h"
 #include "match/formation_manager.h"
 #include "match/global_game_manager.h"
 #include "match/match_context.h"
 #include "match/opponent_unit_controller.h"
 #include "match/player_ai.h"
 #include "platform/core/random.h"
+#include "platform/core/run_mode.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/trial_world.h"
+#include "platform/threads/worker_pool.h"
 
 using namespace pf;
 
@@ -100,6 +108,38 @@ Vector3 OpponentAI::penaltyForce(Vector3 direction, float power) {
     return direction.normalized() * power * kPenaltyPowerFactor;
 }
 
+namespace {
+
+// Tells a planning worker to give up when the kick no longer needs it (the routine ended).
+struct StopOnExit {
+    std::shared_ptr<std::atomic<bool>> stop;
+    ~StopOnExit() {
+        if (stop) stop->store(true);
+    }
+};
+
+// The thinking time in a window: the best found by then is played.
+constexpr auto kPlanningTime = std::chrono::milliseconds(450);
+// Repeatable runs try this many candidates instead.
+constexpr int kPlanningCandidates = 48;
+
+}  // namespace
+
+std::future<PlannedShot> OpponentAI::startPlanning(std::shared_ptr<std::atomic<bool>> stop) {
+    ShotPlanInput input;
+    input.pitch = PhysicsSnapshot::capture();
+    for (GameObject* u : match_->teams.myTeam) input.cpuUnits.push_back(u);
+    for (GameObject* u : match_->teams.playerTeam) input.rivalUnits.push_back(u);
+    input.ball = target;
+    input.fullKick = kickForce({1, 0, 0}, shootPower).magnitude();
+    ShotBudget budget;
+    if (RunMode::current().fixedBudgets()) budget.candidates = kPlanningCandidates;
+    else budget.deadline = std::chrono::steady_clock::now() + kPlanningTime;
+    return WorkerPool::shared().submit([input = std::move(input), budget, stop = std::move(stop)] {
+        return ShotPlanner::plan(input, budget, stop.get());
+    });
+}
+
 Routine OpponentAI::shoot() {
     auto* gm = gameController && !gameController->isDestroyed() ? gameController->GetComponent<GlobalGameManager>()
                                                                  : nullptr;
@@ -110,33 +150,60 @@ Routine OpponentAI::shoot() {
         s.canPerformCrazyMove = false;
         if (gm) gm->StartRoutine(gm->EnableCrazyMoveForAI(forcedCrazyMoveDelay));
     }
-    co_await wait(kThinkTime);
+    const cpu_level::Tuning& level = cpu_level::tuningFor(match_->settings.difficulty);
+    // Planning needs a pitch that keeps still while it thinks: not in crazy mode, and a penalty
+    // has its own kick.
+    StopOnExit planning{level.plansShot && !match_->settings.crazyMode && !s.isPenaltyKick && target
+                            ? std::make_shared<std::atomic<bool>>(false)
+                            : nullptr};
+    std::future<PlannedShot> plan;
+    if (planning.stop) plan = startPlanning(planning.stop);
+
+    co_await wait(s.isPenaltyKick ? kThinkTime : level.thinkSeconds);
     if (s.isPenaltyKick) co_await wait(Random::Range(kPenaltyWaitMin, kPenaltyWaitMax));
     // The whistle may have gone while the CPU was thinking.
     if (s.gameIsFinished || myTeam.empty() || !target) co_return;
 
-    const Vector3 ball = target->transform().position();
-    std::vector<Vector3> positions;
-    positions.reserve(myTeam.size());
-    for (GameObject* unit : myTeam) positions.push_back(unit->transform().position());
-    auto pick = nearestBehindBall(positions, ball);
-    size_t index = pick ? *pick : static_cast<size_t>(Random::Range(0, static_cast<int>(myTeam.size())));
-    bestShooter = myTeam[index];
+    std::optional<PlannedShot> planned;
+    if (plan.valid()) {
+        // Nobody watches a headless frame, and a repeatable run must kick on the same frame.
+        if (!RunMode::current().headless)
+            co_await until([&plan] { return plan.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        planned = plan.get();
+        if (s.gameIsFinished || planned->unit < 0 || size_t(planned->unit) >= myTeam.size()) planned.reset();
+        if (s.gameIsFinished) co_return;
+    }
 
-    const Vector3 from = bestShooter->transform().position();
-    const float u = bestShooter->transform().localScale().z;
+    const Vector3 ball = target->transform().position();
     Vector3 force;
-    if (s.isPenaltyKick) {
-        const float side = Random::value() > 0.5f ? 1.0f : -1.0f;
-        const float r = Random::Range(1.55f, 4.75f);
-        directionToTarget = penaltyAim(ball, u, side, r) - from;
-        force = penaltyForce(directionToTarget, shootPower);
+    if (planned) {
+        bestShooter = myTeam[size_t(planned->unit)];
+        force = planned->impulse;
+        directionToTarget = force;
+        log::infof("{} plans its shot from {} tries (score {:.1f})", bestShooter->name(), planned->tried, planned->score);
     } else {
-        const Vector3 goal = PlayerBasketCenter ? PlayerBasketCenter->transform().position() : Vector3{-14.5f, -1, -0.5f};
-        directionToTarget = aimPoint(from, ball, goal, u) - from;
-        if (match_->settings.difficulty == 1)
-            directionToTarget = scatter(directionToTarget, Random::Range(-kScatterDegrees, kScatterDegrees));
-        force = kickForce(directionToTarget, shootPower);
+        std::vector<Vector3> positions;
+        positions.reserve(myTeam.size());
+        for (GameObject* unit : myTeam) positions.push_back(unit->transform().position());
+        auto pick = nearestBehindBall(positions, ball);
+        size_t index = pick ? *pick : static_cast<size_t>(Random::Range(0, static_cast<int>(myTeam.size())));
+        bestShooter = myTeam[index];
+
+        const Vector3 from = bestShooter->transform().position();
+        const float u = bestShooter->transform().localScale().z;
+        if (s.isPenaltyKick) {
+            const float side = Random::value() > 0.5f ? 1.0f : -1.0f;
+            const float r = Random::Range(1.55f, 4.75f);
+            directionToTarget = penaltyAim(ball, u, side, r) - from;
+            force = penaltyForce(directionToTarget, shootPower);
+        } else {
+            const Vector3 goal =
+                PlayerBasketCenter ? PlayerBasketCenter->transform().position() : Vector3{-14.5f, -1, -0.5f};
+            directionToTarget = aimPoint(from, ball, goal, u) - from;
+            if (level.scatterDegrees > 0)
+                directionToTarget = scatter(directionToTarget, Random::Range(-level.scatterDegrees, level.scatterDegrees));
+            force = kickForce(directionToTarget, shootPower) * level.powerShare;
+        }
     }
 
     if (auto* body = bestShooter->GetComponent<Rigidbody>()) body->AddForce(force, ForceMode::Impulse);

@@ -1,11 +1,15 @@
 #pragma once
 // The CPU side: line-up of its units, team lookup, formation moves and its kick.
+#include <atomic>
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "match/shot_planner.h"
 
 class MatchContext;
 
@@ -19,7 +23,7 @@ public:
     static constexpr float kPowerFactor = 1.73f;
     static constexpr float kCutFrom = 40, kCut = 0.82f;
     static constexpr float kPenaltyPowerFactor = 0.95f;
-    static constexpr float kScatterDegrees = 4;
+    static constexpr float kScatterDegrees = 4;  // Easy's; each level's is in cpu_levels.h
     static constexpr float kShotPower = 24;  // above this a kick counts as a shot
 
     pf::GameObject* gameController = nullptr;
@@ -43,6 +47,8 @@ public:
     pf::Routine goToPosition(std::vector<pf::GameObject*> units, pf::Vector3 pos, float speed);
 
     pf::Routine shoot();
+    // Expert: tries flicks on a copy of the pitch off the main thread; `stop` ends it early.
+    std::future<PlannedShot> startPlanning(std::shared_ptr<std::atomic<bool>> stop);
 
     // The pieces of the kick, free of the scene.
     // Index of the nearest unit standing more than 1.5 behind the ball (larger x); none when

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/data_import_manager.h"
+#include "catalogue/difficulty_levels.h"
 #include "catalogue/global_game_settings.h"
 #include "catalogue/name_collation.h"
 #include "menus/fav_manager.h"
@@ -95,6 +96,8 @@ void ConfigController::Start() {
                               {"gameMode", gameModeName(PlayerPrefs::GetInt("GameMode", -1))},
                               {"formationsShown", !formationSelectors.empty() && shown(formationSelectors.front())},
                               {"difficultyShown", shown(difficultySelector)},
+                              {"difficulty", selectedDifficulty},
+                              {"difficultyName", difficultyText ? difficultyText->text : std::string()},
                               {"field", fieldName ? fieldName->text : std::string()},
                               {"teamA", selectedTeamA},
                               {"teamB", selectedTeamB},
@@ -102,8 +105,7 @@ void ConfigController::Start() {
                               {"leagueB", selectedLeagueB}};
     });
     p1FormationCounter = p2FormationCounter = timeCounter = 0;
-    selectedDifficulty = wrapIndex(PlayerPrefs::GetInt("difficulty", 0),
-                                   static_cast<int>(settings.availableDifficultyLevels.size()));
+    selectedDifficulty = difficulty::knownDifficulty(PlayerPrefs::GetInt("difficulty", difficulty::kNormal));
     showLabels();
 
     if (teamASelectionController)
@@ -207,7 +209,7 @@ bool ConfigController::handleTap(const std::string& name, GameObject* object) {
     else if (name.starts_with("Field-TB"))
         selectedFieldIndex = wrapIndex(selectedFieldIndex + step, int(availableFields.size()));
     else if (name.starts_with("difficulty") && settings)
-        selectedDifficulty = wrapIndex(selectedDifficulty + step, int(settings->availableDifficultyLevels.size()));
+        selectedDifficulty = difficulty::stepDifficulty(selectedDifficulty, step);
     else if (name == "Btn-Start") startMatch();
     else if (name == "Btn-Back") StartRoutine(loadAfter(0.5f, menus::kMenuScene));
     else if (name == "p1-List") openPicker(1);

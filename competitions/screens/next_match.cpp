@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/data_import_manager.h"
+#include "catalogue/difficulty_levels.h"
 #include "catalogue/global_game_settings.h"
 #include "competitions/screens/competition_services.h"
 #include "competitions/screens/scene_names.h"
@@ -75,8 +76,7 @@ void LeagueNextMatchController::Start() {
     for (auto& f : settings.availableFormations) availableFormations.push_back(f.formationName);
     for (auto& t : settings.availableTimes) availableTimes.push_back(t.timeName);
     for (auto& f : settings.availableFields) availableFields.push_back(f.fieldIcon ? f.fieldIcon : f.fieldRealImage);
-    selectedDifficulty = wrapIndex(PlayerPrefs::GetInt("difficulty", 0),
-                                   static_cast<int>(settings.availableDifficultyLevels.size()));
+    selectedDifficulty = difficulty::knownDifficulty(PlayerPrefs::GetInt("difficulty", difficulty::kNormal));
     selectedFieldIndex = favourite(FavManager::getFavField(), int(availableFields.size()));
     timeCounter = favourite(FavManager::getFavTime(), int(availableTimes.size()));
     modeSelector = favourite(FavManager::getFavMode(), int(availableModes.size()));
@@ -123,11 +123,15 @@ bool LeagueNextMatchController::handleTap(const std::string& name, GameObject* o
         int delta;
         int count;
     };
-    auto* settings = GlobalGameSettings::instance();
-    const int levels = settings ? int(settings->availableDifficultyLevels.size()) : 0;
+    // The levels step by strength, not by stored number.
+    if (name == "difficultyBtnLeft" || name == "difficultyBtnRight") {
+        if (tapSound) tapSound->Play();
+        if (object) StartRoutine(tapAnimation(object->ref()));
+        selectedDifficulty = difficulty::stepDifficulty(selectedDifficulty, name == "difficultyBtnRight" ? 1 : -1);
+        showLabels();
+        return true;
+    }
     const Step steps[] = {
-        {"difficultyBtnLeft", &selectedDifficulty, -1, levels},
-        {"difficultyBtnRight", &selectedDifficulty, 1, levels},
         {"p1-FBL", &p1FormationCounter, -1, int(availableFormations.size())},
         {"p1-FBR", &p1FormationCounter, 1, int(availableFormations.size())},
         {"durationBtnLeft", &timeCounter, -1, int(availableTimes.size())},

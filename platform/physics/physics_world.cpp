@@ -11,8 +11,6 @@ namespace pf {
 
 namespace {
 
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
 // Shapes thinner than this are left out rather than handed to Box2D degenerate.
 constexpr float kMinExtent = 1e-4f;
 constexpr float kPoseEpsilon = 1e-5f;

@@ -1,6 +1,7 @@
 // The league and cup screens driven in process: slots, setup, table, next match, bracket.
 #include <nlohmann/json.hpp>
 
+#include "catalogue/difficulty_levels.h"
 #include "competitions/screens/fixtures.h"
 #include "competitions/screens/league_table.h"
 #include "competitions/screens/next_match.h"
@@ -215,11 +216,11 @@ TEST_F(ScreenTest, LaunchKeysOfALeagueMatch) {
     EXPECT_FALSE(PlayerPrefs::HasKey("draw-allowed"));
 
     ASSERT_EQ(run("frames 2\ntap difficultyBtnLeft\nwait 0.3\ntap Btn-Start\nwait 0.1\nexpect scene Game-v3-sc\n"), "");
-    const int levels = int(GlobalGameSettings::Instance().availableDifficultyLevels.size());
+    // One level weaker than Normal, where new players start.
     const std::pair<const char*, int> launch[] = {
         {"PlayerFormation", 1}, {"Player2Formation", 4}, {"OpponentFormation", 2}, {"IsCrazyMode", 1},
         {"GameField", 0},       {"league-id", 6},       {"team-id", player},      {"league-id-2", 6},
-        {"GameMode", 0},        {"difficulty", levels - 1}, {"favField", 0},     {"favMode", 1}};
+        {"GameMode", 0},        {"difficulty", difficulty::kEasy}, {"favField", 0},     {"favMode", 1}};
     for (auto [key, value] : launch) EXPECT_EQ(PlayerPrefs::GetInt(key, -1), value) << key;
 }
 

@@ -1,13 +1,18 @@
 // The CPU's kick: the shooter, the aim table, scatter by difficulty, power and the penalty kick.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "match/game_scene.h"
+#include "match/opponent_ai.h"
+#include "match/shot_planner.h"
 #include "match/match_scene_names.h"
 #include "match_fixture.h"
 #include "platform/core/random.h"
+#include "platform/core/run_mode.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/rigidbody.h"
 
@@ -146,27 +151,91 @@ TEST_F(OpponentShotTest, WithNobodyBehindTheBallARandomUnitKicks) {
     EXPECT_EQ(state().opponentShoots, 1);
 }
 
-TEST_F(OpponentShotTest, OnlyDifficultyOneScattersTheAim) {
+TEST_F(OpponentShotTest, EachLevelScattersKicksAndWaitsByItsOwnMeasure) {
     const Vector3 shooter{6, 1.5f, -0.5f};
     const Vector3 expected = OpponentAI::aimPoint(shooter, {2, -1, -0.5f}, kGoal, 1) - shooter;
-    for (int difficulty : {0, 1, 2}) {
+    const float fullSpeed = 85.116f / 4;
+    struct Case {
+        int difficulty;
+        float mostScatter, leastLargestScatter, speed, wait;
+    };
+    const Case cases[] = {
+        {2, 15.05f, 5, 0.7f * fullSpeed, 1.5f},  // Beginner
+        {1, 4.05f, 0.5f, fullSpeed, 0.7f},       // Easy
+        {0, 0.05f, 0, fullSpeed, 0.7f},          // Normal
+        {7, 0.05f, 0, fullSpeed, 0.7f},          // unknown values play as Normal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.difficulty);
         float largest = 0;
-        for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
             Engine::get().reset();
-                Random::Seed(seed);
-            PlayerPrefs::SetInt("difficulty", difficulty);
+            Random::Seed(seed);
+            PlayerPrefs::SetInt("difficulty", c.difficulty);
             start();
             setUpShot(shooter);
             giveTurnToCpu();
-            Kick k = waitForKick(2);
+            Kick k = waitForKick(3);
             ASSERT_EQ(k.unit, unit(1));
-            float off = Vector3::Angle(k.velocity, expected);
-            EXPECT_LE(off, 4.05f) << difficulty;
+            const float off = Vector3::Angle(k.velocity, expected);
+            EXPECT_LE(off, c.mostScatter);
+            EXPECT_NEAR(k.velocity.magnitude(), c.speed, 0.3f);
+            EXPECT_NEAR(k.after, c.wait, 0.05f);
             largest = std::max(largest, off);
         }
-        if (difficulty == 1) EXPECT_GT(largest, 0.5f);
-        else EXPECT_LT(largest, 0.05f) << difficulty;
+        EXPECT_GE(largest, c.leastLargestScatter);
     }
+}
+
+// The Expert tries flicks on a copy of the pitch and plays the best: here the only unit that can
+// score stands far from the ball, where the nearest-unit rule would never pick it.
+TEST_F(OpponentShotTest, ExpertFindsTheShotThatScoresAndRepeatsIt) {
+    RunMode::set({true, true});
+    PlayerPrefs::SetInt("difficulty", 3);
+    start();
+    place(GameObject::FindWithTag("ball"), {-10, -1, -0.5f});
+    place(unit(1), {-6.5f, -1.2f, -0.5f});  // straight behind the ball, goal open beyond
+    for (int n = 2; n <= 5; ++n) place(unit(n), {-9.0f, 3.0f + 0.1f * float(n), -0.5f});  // nearer, but beside it
+    int n = 0;
+    for (GameObject* u : match().teams.playerTeam) place(u, {8.0f + float(n++), 5, -0.5f});
+    frames(1);
+
+    auto* ai = match().scene.opponentAI ? match().scene.opponentAI->GetComponent<OpponentAI>() : nullptr;
+    ASSERT_NE(ai, nullptr);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const PlannedShot first = ai->startPlanning(stop).get();
+    const PlannedShot again = ai->startPlanning(stop).get();
+    ASSERT_EQ(first.unit, 0);
+    EXPECT_GT(first.score, 900);  // a goal
+    EXPECT_EQ(first.tried, 48);
+    EXPECT_EQ(again.unit, first.unit);
+    EXPECT_EQ(again.impulse, first.impulse);
+
+    // In play, it kicks that unit at the usual time and the ball goes in.
+    giveTurnToCpu();
+    Kick k = waitForKick(2);
+    ASSERT_EQ(k.unit, unit(1));
+    EXPECT_NEAR(k.after, 0.7f, 0.05f);
+    seconds(3);
+    EXPECT_EQ(state().opponentGoals, 1);
+    RunMode::set({});
+}
+
+TEST(ShotPlanner, AnOutcomeIsWorthMoreTheFurtherTheBallGoesAndTheSaferItLies) {
+    const std::vector<Vector2> cover{{10, 0}, {12, 2}};
+    const float forward = ShotPlanner::judge({0, 0}, {-8, 0}, cover, {});
+    EXPECT_GT(forward, ShotPlanner::judge({0, 0}, {-2, 0}, cover, {}));
+    EXPECT_GT(ShotPlanner::judge({0, 0}, {-2, 0}, cover, {}), ShotPlanner::judge({0, 0}, {4, 0}, cover, {}));
+    // A rival behind the ball, ready to hit it back, and no cover left both cost.
+    EXPECT_GT(forward, ShotPlanner::judge({0, 0}, {-8, 0}, cover, {{-10, 0}}));
+    EXPECT_GT(forward, ShotPlanner::judge({0, 0}, {-8, 0}, {{-12, 0}}, {}));
+    // A ball left in front of the CPU's own goal is worse than one beside it.
+    EXPECT_LT(ShotPlanner::judge({0, 0}, {12, -1}, {}, {}), ShotPlanner::judge({0, 0}, {12, 6}, {}, {}));
+    // Stopped before it starts: nothing tried, nothing chosen.
+    std::atomic<bool> stop{true};
+    const PlannedShot none = ShotPlanner::plan({}, {1, {}}, &stop);
+    EXPECT_EQ(none.unit, -1);
+    EXPECT_EQ(none.tried, 0);
 }
 
 TEST_F(OpponentShotTest, PenaltyKickWaitsLongerAndIsSofter) {

@@ -256,6 +256,26 @@ TEST_F(MenusTest, ConfigStartWritesTheLaunchSettingsAndSavesFavourites) {
     }
 }
 
+// The CPU levels step by strength, not by their stored numbers, and wrap at both ends.
+TEST_F(MenusTest, DifficultyBrowserStepsFromWeakestToStrongest) {
+    PlayerPrefs::SetString("language2", "en");
+    PlayerPrefs::SetInt("GameMode", 0);
+    ASSERT_EQ(run("scene Config-sc\nframes 2\nexpect state config /difficulty 0\n"
+                  "expect state config /difficultyName Normal\n"),
+              "");
+    struct Step { const char* arrow; int stored; const char* name; };
+    for (Step s : {Step{"difficultyBtnRight", 3, "Expert"}, Step{"difficultyBtnRight", 2, "Beginner"},
+                   Step{"difficultyBtnRight", 1, "Easy"}, Step{"difficultyBtnLeft", 2, "Beginner"},
+                   Step{"difficultyBtnLeft", 3, "Expert"}}) {
+        SCOPED_TRACE(s.name);
+        ASSERT_EQ(run(std::string("tap ") + s.arrow + "\nwait 0.3\nexpect state config /difficulty " +
+                      std::to_string(s.stored) + "\nexpect state config /difficultyName " + s.name + "\n"),
+                  "");
+    }
+    ASSERT_EQ(run("tap Btn-Start\nframes 2\n"), "");
+    EXPECT_EQ(PlayerPrefs::GetInt("difficulty", -1), 3);
+}
+
 // The screen names the mode the menu picked and shows only the choices that mean something in it.
 TEST_F(MenusTest, ConfigShowsTheModeAndOnlyWhatApplies) {
     struct Case {

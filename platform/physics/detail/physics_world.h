@@ -59,6 +59,10 @@ struct RigidbodyImpl {
 
 class PhysicsWorld final : public EngineSystem, private b2ContactListener {
 public:
+    // Solver passes per step; a trial copy of the world solves with the same.
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
     // Created and registered with the engine on first use; lives for the whole process.
     static PhysicsWorld& get();
     static PhysicsWorld* existing();
