@@ -105,6 +105,7 @@ void GlobalGameManager::launch() {
         if (s.isServer) {
             room->setRoomProperty("storeTime", room->networkTime());
             room->setRoomProperty("gameTimer", s.gameTimer);
+            room->setRoomProperty("quickTurns", settings.quickTurns ? 1 : 0);
         }
         if (room->isMasterClient()) {
             s.myShootTurn = true;

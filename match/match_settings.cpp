@@ -80,6 +80,7 @@ MatchSettings MatchSettings::read(std::string_view sceneName) {
     }
 
     s.difficulty = PlayerPrefs::GetInt(kDifficulty, 0);
+    s.quickTurns = PlayerPrefs::GetInt(kQuickTurns, 1) != 0;
     // Only the one-against-one scene lines up single units; the key alone must not stack a
     // later match's discs on one spot.
     s.oneVsOne = sceneName == kOneVsOneScene;

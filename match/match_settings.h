@@ -30,6 +30,7 @@ inline constexpr const char* kLeagueId2 = "league-id-2";                // int
 inline constexpr const char* kTeamId2 = "team-id-2";                    // int
 inline constexpr const char* kPlayer2Flag = "Player2Flag";              // int; offline deleted when used
 inline constexpr const char* kDifficulty = "difficulty";                // int, 0
+inline constexpr const char* kQuickTurns = "quickTurns";                // int, 1: a turn passes once the pitch rests
 inline constexpr const char* kOneVsOne = "1v1";                         // int, 0; the match goes by the "1v1" scene
 inline constexpr const char* kUsername = "username";                    // string, "Player 1"
 inline constexpr const char* kUserCountry = "userCountry";              // string, ""
@@ -70,6 +71,9 @@ struct MatchSettings {
     // indexes into the authored team list, ahead of the team keys (teamId, teamId2 hold them).
     bool isTournament = false;
     int difficulty = 0;
+    // The turn passes as soon as every body rests, not after the whole step time. Online the
+    // host's holds for both devices (room property "quickTurns").
+    bool quickTurns = true;
     bool oneVsOne = false;  // the "1v1" scene
     std::string username = "Player 1";
     std::string userCountry;

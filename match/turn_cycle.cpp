@@ -9,6 +9,7 @@
 #include "match/online_messages.h"
 #include "match/global_game_manager.h"
 #include "match/opponent_ai.h"
+#include "match/pitch_rest.h"
 #include "match/player_ai.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -105,9 +106,18 @@ Routine TurnCycle::managePostShoot(Side shootBy) {
     log::infof("Shoot by {}", sideName(shootBy));
     s.shootHappened = true;
     float t = 0;
+    // The step time stays the upper bound; with quick turns the turn passes once the pitch rests.
+    // Online the kicking device decides that, and the other opens the turn on its snapshot.
+    const bool quick = quickTurnsApply(m_);
+    const bool kickedHere = !s.isOnline || shootBy == Side::A;
+    PitchRest rest;
     while (t < s.timeStepToAdvanceRound) {
         t += Time::deltaTime();
         if (s.goalHappened) co_return;  // the goal decides the next turn
+        if (quick && (kickedHere ? rest.settled(m_, Time::deltaTime()) : bool(m_.online.pendingSnapshot))) {
+            log::infof("The pitch rests {:.2f} s after the flick", t);
+            break;
+        }
         co_await nextFrame();
     }
     // Online the kicker's pitch is the truth at the end of its shot: it sends its positions,

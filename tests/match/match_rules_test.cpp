@@ -5,6 +5,7 @@
 
 #include "match/game_scene.h"
 #include "match/match_scene_names.h"
+#include "match/pitch_rest.h"
 #include "match_fixture.h"
 #include "platform/automation/script_runner.h"
 #include "platform/core/scene_manager.h"
@@ -54,6 +55,7 @@ TEST_F(MatchRulesTest, LaunchKeysAreReadOnceAndDeleted) {
 }
 
 TEST_F(MatchRulesTest, TurnPassesFiveSecondsAfterARelease) {
+    PlayerPrefs::SetInt("quickTurns", 0);
     start(1);
     flick("PlayerUnit-3", -2, 0);
     EXPECT_TRUE(state().shootHappened);
@@ -67,6 +69,44 @@ TEST_F(MatchRulesTest, TurnPassesFiveSecondsAfterARelease) {
     EXPECT_EQ(state().round, 2);
     EXPECT_FLOAT_EQ(state().p1TimeBarCurrentScale, 1);
     EXPECT_GT(state().p2TimeBarCurrentScale, 0.95f);  // side B's clock has just begun
+}
+
+// With quick turns the turn passes half a second after every body has rested for 0.3 s; the
+// authored step stays the upper bound, and crazy mode keeps its own half-second step.
+TEST_F(MatchRulesTest, QuickTurnsPassOnceThePitchRestsAndNeverAfterTheStepTime) {
+    struct Case {
+        const char* name;
+        int quickTurns, crazy;
+        float pull;
+        float earliest, latest;  // seconds from the release to side B's turn
+    };
+    const Case cases[] = {
+        {"authored rhythm", 0, 0, -1.0f, 4.95f, 5.1f},
+        {"a soft flick rests before the step ends", 1, 0, -1.0f, 1.0f, 4.9f},
+        {"a hard flick still moving is held to the step", 1, 0, -6.0f, 4.95f, 5.1f},
+        {"crazy mode keeps its step", 1, 1, -1.0f, 0.0f, 1.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::get().reset();
+        PlayerPrefs::SetInt("quickTurns", c.quickTurns);
+        PlayerPrefs::SetInt("IsCrazyMode", c.crazy);
+        start(1);
+        flick("PlayerUnit-3", c.pull, 0);
+        ASSERT_TRUE(state().shootHappened);
+        const float released = Time::time();
+        bool restedBeforeTurn = false;
+        while (!(c.crazy ? !state().shootHappened : state().opponentsTurn && !state().playersTurn) &&
+               Time::time() - released < 8) {
+            restedBeforeTurn = PitchRest::atRest(match());
+            frames(1);
+        }
+        const float after = Time::time() - released;
+        EXPECT_GE(after, c.earliest);
+        EXPECT_LE(after, c.latest);
+        if (c.quickTurns && !c.crazy && after < 4.9f) EXPECT_TRUE(restedBeforeTurn);
+    }
+    PlayerPrefs::DeleteKey("IsCrazyMode");
 }
 
 TEST_F(MatchRulesTest, ShotClockEmptiesAfterFiveSecondsButNeverInPenaltyMode) {
