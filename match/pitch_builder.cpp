@@ -156,6 +156,8 @@ GameObject& buildBall() {
     body.setMass(kBallMass);
     body.setDrag(BallManager::kRollingDrag);
     body.setAngularDrag(kBallAngularDrag);
+    body.setSlidingFriction(kBallSlidingFriction);
+    body.setSpinFriction(kBallSpinFriction);
     body.setContinuousCollision(true);
     ball.AddComponent<AudioSource>();
     auto& manager = ball.AddComponent<BallManager>();
@@ -200,6 +202,8 @@ std::vector<GameObject*> buildUnits(UnitSide side) {
         body.setMass(kUnitMass);
         body.setDrag(kUnitDrag);
         body.setAngularDrag(kUnitAngularDrag);
+        body.setSlidingFriction(kUnitSlidingFriction);
+        body.setSpinFriction(kUnitSpinFriction);
         unit.AddComponent<AudioSource>();
         shape(unit, ShapeKind::Disc, kUnitNeutral, kOrderUnit).radius = kUnitRadius;
 

@@ -33,10 +33,13 @@ constexpr float kTableZ = -0.5f;
 // disc itself (about 1.7 x 4/5 of the disc's speed with the ball's restitution).
 constexpr float kUnitRadius = 0.9f;
 constexpr float kUnitMass = 4;
-// Box2D damping brings a body from v0 to rest over v0 / drag units: a full kick (impulse 80.3,
-// 20 u/s on mass 4) covers about 15 units, half the pitch, and is down to ~0.05 u/s after 4.5 s,
-// when the turn passes.
-constexpr float kUnitDrag = 1.35f;
+// Drag slows a body in proportion to its speed and the table's sliding friction takes a steady
+// amount off it, so a disc stops instead of creeping for seconds: from v0 it stops after
+// ln(1 + drag v0 / friction) / drag seconds, over (v0 - friction t) / drag units. A full kick
+// (impulse 80.3, 20 u/s on mass 4) covers about 15 units, half the pitch, and stops after 2 s.
+constexpr float kUnitDrag = 0.8f;
+constexpr float kUnitSlidingFriction = 4;  // units/s^2
+constexpr float kUnitSpinFriction = 3;     // rad/s^2: a knocked disc stops turning too
 constexpr float kUnitAngularDrag = 2;
 // Disc-to-disc knocks are softer than the ball's; against walls the wall's value wins (Box2D
 // takes the larger restitution of a pair).
@@ -50,6 +53,9 @@ constexpr float kBallMass = 1;
 constexpr float kBallBounciness = 0.7f;
 constexpr float kBallFriction = 0.15f;
 constexpr float kBallAngularDrag = 1;
+// A ball struck at 17 u/s rolls about 15 units and stops after 3 s (with its damping rule).
+constexpr float kBallSlidingFriction = 1.2f;  // units/s^2
+constexpr float kBallSpinFriction = 3;        // rad/s^2
 
 // Walls and posts bounce things back briskly; the net swallows the ball.
 constexpr float kWallBounciness = 0.65f;

@@ -677,6 +677,20 @@ void PhysicsWorld::dispatch() {
     if (collisions_.empty()) collisions_.swap(collisions);
 }
 
+void PhysicsWorld::slowBySliding(b2Body& body, float deceleration, float spinDeceleration, float dt) {
+    if (deceleration > 0) {
+        const b2Vec2 v = body.GetLinearVelocity();
+        const float speed = v.Length();
+        const float slower = speed - deceleration * dt;
+        if (speed > 0) body.SetLinearVelocity(slower > 0 ? (slower / speed) * v : b2Vec2_zero);
+    }
+    if (spinDeceleration > 0) {
+        const float w = body.GetAngularVelocity();
+        const float slower = std::fabs(w) - spinDeceleration * dt;
+        if (w != 0) body.SetAngularVelocity(slower > 0 ? std::copysign(slower, w) : 0.0f);
+    }
+}
+
 void PhysicsWorld::step(float dt) {
     if (stepping_) {
         log::error("Physics step requested from inside a physics step; ignored");
@@ -686,6 +700,9 @@ void PhysicsWorld::step(float dt) {
     syncTransforms();
     recordPoses(false);
     preSolveVelocity_.clear();
+    for (BodyRecord* rec : bodies_)
+        if (rec->rigidbody && rec->body && rec->body->GetType() == b2_dynamicBody)
+            slowBySliding(*rec->body, rec->rigidbody->slidingFriction(), rec->rigidbody->spinFriction(), dt);
     world_.Step(dt, kVelocityIterations, kPositionIterations);
     writeBack();
     recordPoses(true);

@@ -32,6 +32,9 @@ void Rigidbody::setAngularDrag(float d) {
     if (impl_->record.body) PhysicsWorld::get().rigidbodySettingsChanged(*this);
 }
 
+void Rigidbody::setSlidingFriction(float deceleration) { slidingFriction_ = std::max(deceleration, 0.0f); }
+void Rigidbody::setSpinFriction(float deceleration) { spinFriction_ = std::max(deceleration, 0.0f); }
+
 void Rigidbody::setKinematic(bool k) {
     if (kinematic_ == k) return;
     kinematic_ = k;

@@ -26,6 +26,13 @@ public:
     void setDrag(float d);
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float d);
+    // Friction of the body sliding on the table, as a steady deceleration in units/s^2 against
+    // its motion: with it a body comes to a stop, where drag alone only ever slows it.
+    float slidingFriction() const { return slidingFriction_; }
+    void setSlidingFriction(float deceleration);
+    // The same for its spin, in radians/s^2.
+    float spinFriction() const { return spinFriction_; }
+    void setSpinFriction(float deceleration);
     bool isKinematic() const { return kinematic_; }
     void setKinematic(bool k);
     // Continuous collision for fast bodies, so they don't tunnel through thin walls.
@@ -59,6 +66,8 @@ private:
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
+    float slidingFriction_ = 0;
+    float spinFriction_ = 0;
     bool kinematic_ = false;
     bool continuous_ = false;
     bool freezeRotation_ = false;

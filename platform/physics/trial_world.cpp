@@ -18,6 +18,7 @@ struct PhysicsSnapshot::Data {
         const GameObject* owner = nullptr;
         b2BodyDef def;
         b2MassData mass;
+        float slidingFriction = 0, spinFriction = 0;
         std::vector<Fixture> fixtures;
     };
     std::vector<Body> bodies;
@@ -34,6 +35,8 @@ PhysicsSnapshot PhysicsSnapshot::capture() {
         Data::Body body;
         const auto* record = reinterpret_cast<const BodyRecord*>(b->GetUserData().pointer);
         body.owner = record ? record->owner : nullptr;
+        body.slidingFriction = record && record->rigidbody ? record->rigidbody->slidingFriction() : 0;
+        body.spinFriction = record && record->rigidbody ? record->rigidbody->spinFriction() : 0;
         body.def.type = b->GetType();
         body.def.position = b->GetPosition();
         body.def.angle = b->GetAngle();
@@ -71,6 +74,7 @@ struct TrialWorld::Impl {
     b2World world{b2Vec2(0, 0)};
     std::vector<b2Body*> bodies;
     std::vector<const GameObject*> owners;
+    std::vector<float> slidingFriction, spinFriction;
 };
 
 TrialWorld::TrialWorld(const PhysicsSnapshot& snapshot) : impl_(std::make_unique<Impl>()) {
@@ -89,6 +93,8 @@ TrialWorld::TrialWorld(const PhysicsSnapshot& snapshot) : impl_(std::make_unique
         if (body.def.type == b2_dynamicBody) b->SetMassData(&body.mass);
         impl_->bodies.push_back(b);
         impl_->owners.push_back(body.owner);
+        impl_->slidingFriction.push_back(body.slidingFriction);
+        impl_->spinFriction.push_back(body.spinFriction);
     }
 }
 
@@ -108,7 +114,12 @@ void TrialWorld::setDrag(int body, float drag) {
     impl_->bodies.at(static_cast<std::size_t>(body))->SetLinearDamping(drag);
 }
 
-void TrialWorld::step(float dt) { impl_->world.Step(dt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations); }
+void TrialWorld::step(float dt) {
+    for (std::size_t i = 0; i < impl_->bodies.size(); ++i)
+        if (impl_->bodies[i]->GetType() == b2_dynamicBody)
+            PhysicsWorld::slowBySliding(*impl_->bodies[i], impl_->slidingFriction[i], impl_->spinFriction[i], dt);
+    impl_->world.Step(dt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+}
 
 Vector2 TrialWorld::position(int body) const {
     const b2Vec2 p = impl_->bodies.at(static_cast<std::size_t>(body))->GetPosition();

@@ -78,13 +78,15 @@ TEST_F(MatchRulesTest, QuickTurnsPassOnceThePitchRestsAndNeverAfterTheStepTime) 
         const char* name;
         int quickTurns, crazy;
         float pull;
+        bool ballKeepsRolling;   // something on the pitch never rests
         float earliest, latest;  // seconds from the release to side B's turn
     };
     const Case cases[] = {
-        {"authored rhythm", 0, 0, -1.0f, 4.95f, 5.1f},
-        {"a soft flick rests before the step ends", 1, 0, -1.0f, 1.0f, 4.9f},
-        {"a hard flick still moving is held to the step", 1, 0, -6.0f, 4.95f, 5.1f},
-        {"crazy mode keeps its step", 1, 1, -1.0f, 0.0f, 1.1f},
+        {"authored rhythm", 0, 0, -1.0f, false, 4.95f, 5.1f},
+        {"a soft flick rests early", 1, 0, -1.0f, false, 0.8f, 2.5f},
+        {"a hard flick rests before the step ends", 1, 0, -6.0f, false, 1.0f, 4.0f},
+        {"a pitch still moving is held to the step", 1, 0, -1.0f, true, 4.95f, 5.1f},
+        {"crazy mode keeps its step", 1, 1, -1.0f, false, 0.0f, 1.1f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +100,7 @@ TEST_F(MatchRulesTest, QuickTurnsPassOnceThePitchRestsAndNeverAfterTheStepTime) 
         bool restedBeforeTurn = false;
         while (!(c.crazy ? !state().shootHappened : state().opponentsTurn && !state().playersTurn) &&
                Time::time() - released < 8) {
+            if (c.ballKeepsRolling) GameObject::FindWithTag("ball")->GetComponent<Rigidbody>()->setVelocity({0, 0.2f, 0});
             restedBeforeTurn = PitchRest::atRest(match());
             frames(1);
         }

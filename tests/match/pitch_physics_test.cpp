@@ -23,18 +23,19 @@ protected:
     static Rigidbody& body(GameObject& go) { return *go.GetComponent<Rigidbody>(); }
 };
 
-TEST_F(PitchPhysicsTest, FullKickSendsADiscAboutHalfThePitchAndItSettlesBeforeTheTurnPasses) {
+TEST_F(PitchPhysicsTest, FullKickSendsADiscAboutHalfThePitchAndItStopsWithinTwoSeconds) {
     auto units = buildUnits(UnitSide::Player);
     buildAimHelpers();
     frames(1);
     GameObject& unit = *units[3];
     const Vector3 start = unit.transform().position();
     fullKick(unit, {1, 0, 0});
-    seconds(4.5f);
+    seconds(2.2f);
     const float travelled = unit.transform().position().x - start.x;
     EXPECT_GT(travelled, 13.5f);
     EXPECT_LT(travelled, 16.5f);
-    EXPECT_LT(body(unit).velocity().magnitude(), 0.1f);
+    // The table's friction stops it outright; drag alone would leave it creeping.
+    EXPECT_EQ(body(unit).velocity().magnitude(), 0);
 }
 
 TEST_F(PitchPhysicsTest, DiscHitsBallOffFasterThanItselfAndTheBallComesToRest) {
@@ -64,7 +65,7 @@ TEST_F(PitchPhysicsTest, DiscHitsBallOffFasterThanItselfAndTheBallComesToRest) {
     }
     EXPECT_GT(ballAfter, discBefore * 1.2f);
     ASSERT_GE(restFrame, 0);
-    EXPECT_LT(restFrame * 0.02f, 7.0f) << "seconds until the ball stops";
+    EXPECT_LT(restFrame * 0.02f, 4.0f) << "seconds until the ball stops";
 }
 
 TEST_F(PitchPhysicsTest, WallsKeepAFastBallOnThePitch) {
@@ -100,6 +101,8 @@ TEST_F(PitchPhysicsTest, BumperPushesTheBallBack) {
     GameObject& ball = buildBall();
     frames(1);
     body(ball).MovePosition({0, 2.5f, -0.5f});
+    // The table's friction would hide the bumper's extra push.
+    body(ball).setSlidingFriction(0);
     body(ball).setVelocity({0, 5, 0});
     seconds(0.5f);
     EXPECT_LT(body(ball).velocity().y, -5) << "faster back than in, from the extra push";

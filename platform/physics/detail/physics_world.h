@@ -62,6 +62,8 @@ public:
     // Solver passes per step; a trial copy of the world solves with the same.
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
+    // Takes `deceleration` x dt off the body's speed, stopping it rather than turning it back.
+    static void slowBySliding(b2Body& body, float deceleration, float spinDeceleration, float dt);
 
     // Created and registered with the engine on first use; lives for the whole process.
     static PhysicsWorld& get();
