@@ -165,4 +165,20 @@ TEST(FeedbackPanel, LowRatingsWriteToUsAndHighOnesOnlyLogTheStorePageWithoutAWin
     EXPECT_EQ(feedback[0].message, "The ball is too fast");
 }
 
+TEST(FeedbackPanel, TwoMessagesInOneVisitArriveApart) {
+    Sandbox box("two-messages");
+    // The back key between the two must not bring the first one back into the box.
+    const std::string send = "tap sendEmailButton\nawait state feedback /success true 10\n";
+    Outcome r = box.script("p1", kOnMenu + "tap infoButton\nwait 0.3\ntap homeContactButton\nwait 0.3\n"
+                                           "tap emailInputField\ntype The first\n" + send +
+                                           "key escape\nwait 0.3\ntap emailInputField\ntype The second\n" + send,
+                           kRated);
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto storage = pitchflick::cloud::openStorage({(box.cloudFolder() / "cloud.sqlite3").string(), 1, false});
+    auto feedback = storage->listFeedback(5);
+    ASSERT_EQ(feedback.size(), 2u);
+    EXPECT_EQ(feedback[0].message, "The second");
+    EXPECT_EQ(feedback[1].message, "The first");
+}
+
 }  // namespace
