@@ -121,6 +121,32 @@ TEST(DailyBoard, APlayerBelowTheTopFiftySeesASeparatorAndTheirRank) {
     EXPECT_EQ(rows[51]["draw"], 1);
 }
 
+TEST(OutOfReach, TheBoardSaysItIsWaitingAndTheProfileShowsANameMeanwhile) {
+    Sandbox box("out-of-reach", /*withCloud*/ false);
+    const std::string board = "scene Menu-sc\nwait 1.2\ntap leaderboardButton\nwait 5\n"
+                              "expect state leaderboard /waitingForConnection false\nwait 6\n"
+                              "expect state leaderboard /waitingForConnection true\nexpect state leaderboard /loading true\n"
+                              "expect active WaitingPanel/leaderboardRetry\ntap leaderboardRetry\nwait 0.5\n"
+                              "expect state leaderboard /retries 1\nexpect state leaderboard /waitingForConnection true\n"
+                              "tap leaderboardClose\nwait 0.5\n";
+    const std::string profile = "tap infoButton\nwait 0.3\nprint state profile\nscene Login-sc\nwait 0.5\nprint state lobby\n";
+    struct Case { const char* label; std::string prefs; bool standIn; };
+    for (const Case& c : {Case{"never named", "", true}, Case{"named on an earlier start", " --pref username=Zed9", false}}) {
+        SCOPED_TRACE(c.label);
+        Outcome r = box.script(c.standIn ? "fresh" : "named", board + profile, kRated + c.prefs);
+        ASSERT_EQ(r.code, 0) << r.output;
+        const json shown = lastState(r.output, "coin");
+        const std::string name = shown.value("name", "");
+        EXPECT_EQ(shown.value("nameIsStandIn", !c.standIn), c.standIn) << shown.dump();
+        if (c.standIn) {
+            EXPECT_TRUE(std::regex_match(name, std::regex("Player_[0-9]{4}"))) << name;
+            EXPECT_EQ(lastState(r.output, "autoJoinIn").value("name", ""), name) << "the lobby's name too";
+        } else {
+            EXPECT_EQ(name, "Zed9");
+        }
+    }
+}
+
 TEST(DailyBoard, TheServiceStoppingMidRunLeavesTheGamePlayableWithTheErrorShown) {
     Sandbox box("stopped");
     cloudgame::InteractiveGame game(box.gameCommand("p1", kRated + " --script -"));
