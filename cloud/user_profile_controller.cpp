@@ -139,6 +139,7 @@ std::string UserProfileController::shownName() {
 
 void UserProfileController::updateUI() {
     const std::string name = shownName();
+    nameIsStandIn_ = pf::PlayerPrefs::GetString("username").empty();
     if (userNameText) userNameText->text = name;
     if (userNameTextOut) userNameTextOut->text = name;
 }
@@ -184,7 +185,7 @@ json UserProfileController::state() const {
     return {{"open", activeSelf(infoPanel)},
             {"editing", activeSelf(nameEditArea)},
             {"name", userNameText ? userNameText->text : ""},
-            {"nameIsStandIn", pf::PlayerPrefs::GetString("username").empty()},
+            {"nameIsStandIn", nameIsStandIn_},
             {"renaming", renaming_},
             {"lastRename", lastOutcome_},
             {"errorUsername", activeSelf(errorUsername)},

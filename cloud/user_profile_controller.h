@@ -79,6 +79,7 @@ private:
 
     static inline UserProfileController* current_ = nullptr;
     bool renaming_ = false;
+    bool nameIsStandIn_ = false;
     std::string lastOutcome_;
 };
 
