@@ -103,6 +103,23 @@ GameObject& listNotice(Transform& content, const std::string& name, const char* 
     return go;
 }
 
+// Under "Loading…" while the cloud is out of reach: why the board stays empty, and a retry.
+GameObject& waitingNotice(Transform& content, Button*& retry) {
+    constexpr float h = 72, buttonWidth = 190;
+    GameObject& go = ui::CreateObject("WaitingPanel", content, {0, 0, kBoardWidth, h});
+    Image& bg = go.AddComponent<Image>();
+    bg.color = Color::FromBytes(42, 52, 74);
+    bg.cornerRadius = 10;
+    bg.raycastTarget = false;
+    Text& text = caption(go.transform(), "Text", "BOARD_WAITING",
+                         lk::place({20, 0, kBoardWidth - buttonWidth - 52, h}, kBoardWidth), 21, Color::white(),
+                         lk::start());
+    text.wrap = true;
+    retry = &labelled(go.transform(), "leaderboardRetry", "BOARD_RETRY",
+                      lk::place({kBoardWidth - buttonWidth - 16, 11, buttonWidth, 50}, kBoardWidth), lk::kBlue, 22);
+    return go;
+}
+
 void buildLeaderboard() {
     Canvas& canvas = ui::CreateCanvas("LeaderboardCanvas", 40);
     Panel& dim = lk::dimmer(canvas.transform(), "leaderboardPanel");
@@ -157,6 +174,7 @@ void buildLeaderboard() {
     board.LoadingPanel = &listNotice(*board.contentPanel, "LoadingPanel", "BOARD_LOADING", lk::kRow, Color::white());
     board.ErrorPanel = &listNotice(*board.contentPanel, "ErrorPanel", "BOARD_ERROR", Color::FromBytes(120, 30, 36),
                                    Color::white());
+    board.WaitingPanel = &waitingNotice(*board.contentPanel, board.retryButton);
     board.rowTemplate = boardRow;
     board.separatorTemplate = boardSeparator;
     board.listViewport = &RectTransform::of(list.gameObject());

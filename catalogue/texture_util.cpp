@@ -60,6 +60,8 @@ std::shared_ptr<Texture> TextureUtil::LoadTexture(std::string_view iconName) {
 }
 
 std::shared_ptr<Texture> TextureUtil::LoadFlag(std::string_view country) {
+    // "Unknown" is what the account holds when it found no country: no code, so no error.
+    if (country == kUnknownCountry) country = {};
     std::string code = country.empty() ? std::string("default") : lower(country);
     try {
         std::string path = imagePath("Flags", code);

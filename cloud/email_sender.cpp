@@ -167,13 +167,15 @@ void EmailSender::SendEmail(const std::string& message) {
         return showResult(false);
     }
     functions_->callFunction("sendEmail", json{{"user", user}, {"message", message}},
-                             [this, alive = gameObject().ref()](std::optional<json> result, const std::string& why) {
+                             [this, message, alive = gameObject().ref()](std::optional<json> result, const std::string& why) {
         if (!alive) return;
         if (!result) {
             pf::log::errorf("Error sending email: {}", why);
             return showResult(false);
         }
         ++sent_;
+        // The box is ready for the next message; one typed while this one was on its way stays.
+        if (emailInputField && emailInputField->text() == message) emailInputField->setText("");
         showResult(true);
     });
 }
@@ -190,6 +192,7 @@ json EmailSender::state() const {
             {"sent", sent_},
             {"error", activeSelf(error)},
             {"success", activeSelf(success)},
+            {"message", emailInputField ? emailInputField->text() : std::string()},
             {"init", init},
             {"storePageOpened", storePageOpened_}};
 }

@@ -8,6 +8,7 @@
 #include "cloud/panel_hooks.h"
 #include "cloud/user_manager.h"
 #include "platform/automation/state_registry.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
@@ -73,6 +74,9 @@ void LeaderboardDailyController::Start() {
     started_ = true;
     if (LoadingPanel) LoadingPanel->SetActive(true);
     if (ErrorPanel) ErrorPanel->SetActive(false);
+    if (WaitingPanel) WaitingPanel->SetActive(false);
+    waitingSince_ = pf::Time::unscaledTime();
+    if (retryButton) retryButton->onClick.AddListener([this] { retryConnection(); });
     if (prevDayButton) prevDayButton->onClick.AddListener([this] { onPrevDayClicked(); });
     if (nextDayButton) nextDayButton->onClick.AddListener([this] { onNextDayClicked(); });
     if (closeButton) closeButton->onClick.AddListener([this] { closePanel(); });
@@ -86,6 +90,25 @@ void LeaderboardDailyController::Start() {
 
 LeaderboardDailyController::~LeaderboardDailyController() {
     if (current_ == this) current_ = nullptr;
+}
+
+void LeaderboardDailyController::Update() {
+    if (!WaitingPanel) return;
+    // Still "Loading…" with no account to ask: say why, and offer to try again.
+    const bool waiting = !functions_ && LoadingPanel && LoadingPanel->activeSelf() &&
+                         pf::Time::unscaledTime() - waitingSince_ >= kWaitBeforeNotice;
+    if (WaitingPanel->activeSelf() != waiting) WaitingPanel->SetActive(waiting);
+    // Hidden while an attempt is under way, back once it has ended without an account.
+    const bool retryShown = waiting && !UserManager::Instance().loading();
+    if (retryButton && retryButton->gameObject().activeSelf() != retryShown)
+        retryButton->gameObject().SetActive(retryShown);
+}
+
+void LeaderboardDailyController::retryConnection() {
+    ++retries_;
+    pf::log::info("Retrying the connection to the cloud service");
+    UserManager::Instance().Init();
+    if (retryButton && UserManager::Instance().loading()) retryButton->gameObject().SetActive(false);
 }
 
 void LeaderboardDailyController::LateUpdate() {
@@ -205,12 +228,13 @@ void LeaderboardDailyController::PopulateRanking(const Ranking* ranking) {
     // Leaving the list at once keeps the old rows out of this frame's layout.
     for (pf::Transform* child : contentPanel->children()) {
         pf::GameObject& go = child->gameObject();
-        if (&go == LoadingPanel || &go == ErrorPanel) continue;
+        if (&go == LoadingPanel || &go == ErrorPanel || &go == WaitingPanel) continue;
         go.SetActive(false);
         pf::GameObject::Destroy(&go);
     }
     if (LoadingPanel) LoadingPanel->SetActive(false);
     if (ErrorPanel) ErrorPanel->SetActive(false);
+    if (WaitingPanel) WaitingPanel->SetActive(false);
     shownRows_.clear();
     ownRow_ = {};
     for (const Rank& r : ranking->ranks) populateRank(r);
@@ -257,6 +281,9 @@ json LeaderboardDailyController::state() const {
             {"rows", rows},
             {"loading", LoadingPanel && LoadingPanel->activeSelf()},
             {"error", ErrorPanel && ErrorPanel->activeSelf()},
+            {"waitingForConnection", WaitingPanel && WaitingPanel->activeSelf()},
+            {"retryShown", retryButton && retryButton->gameObject().activeInHierarchy()},
+            {"retries", retries_},
             {"open", panel && panel->activeSelf()},
             {"ownRowPinned", pinnedRow && pinnedRow->activeSelf()},
             {"prevEnabled", prevDayButton && prevDayButton->interactable},

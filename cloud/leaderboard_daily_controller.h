@@ -51,6 +51,11 @@ public:
     pf::Prefab separatorTemplate;
     pf::GameObject* LoadingPanel = nullptr;
     pf::GameObject* ErrorPanel = nullptr;
+    // Shown beside the loading panel once the account has kept the board waiting for
+    // kWaitBeforeNotice seconds; its button retries the account's load. Both optional.
+    pf::GameObject* WaitingPanel = nullptr;
+    pf::Button* retryButton = nullptr;
+    static constexpr float kWaitBeforeNotice = 10;  // seconds of unscaled time
     pf::Button* prevDayButton = nullptr;
     pf::Button* nextDayButton = nullptr;
     pf::Text* dateText = nullptr;
@@ -77,6 +82,7 @@ public:
     ~LeaderboardDailyController() override;
     void Awake() override;
     void Start() override;
+    void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
@@ -92,6 +98,8 @@ public:
 
     void openPanel();
     void closePanel();
+    // The retry button: the account's country-and-load routine once more.
+    void retryConnection();
 
     // Calls made to the service on this visit.
     int fetches() const { return fetches_; }
@@ -109,6 +117,8 @@ private:
     std::string shownKey_;        // the day whose rows are in the list
     std::vector<Rank> shownRows_;
     int fetches_ = 0;
+    int retries_ = 0;
+    float waitingSince_ = 0;  // unscaled time the board began waiting for the account
     WallClock::time_point createdAt_;
     long long populatedAfterMs_ = -1;  // menu start to the first rows
 };

@@ -1,6 +1,7 @@
 #include "cloud/user_profile_controller.h"
 
 #include "cloud/panel_hooks.h"
+#include "cloud/unique_name_generator.h"
 #include "cloud/usage_consent.h"
 #include "competitions/user_profile.h"
 #include "platform/automation/state_registry.h"
@@ -130,8 +131,15 @@ pf::Routine UserProfileController::clearPanelFlagSoon() {
     PanelHooks::panelOpen(this, false);
 }
 
+std::string UserProfileController::shownName() {
+    std::string name = pf::PlayerPrefs::GetString("username");
+    // Until the account names the player (the cloud may be out of reach), the lobby's stand-in.
+    return name.empty() ? UniqueNameGenerator::standInName() : name;
+}
+
 void UserProfileController::updateUI() {
-    const std::string name = pf::PlayerPrefs::GetString("username");
+    const std::string name = shownName();
+    nameIsStandIn_ = pf::PlayerPrefs::GetString("username").empty();
     if (userNameText) userNameText->text = name;
     if (userNameTextOut) userNameTextOut->text = name;
 }
@@ -177,6 +185,7 @@ json UserProfileController::state() const {
     return {{"open", activeSelf(infoPanel)},
             {"editing", activeSelf(nameEditArea)},
             {"name", userNameText ? userNameText->text : ""},
+            {"nameIsStandIn", nameIsStandIn_},
             {"renaming", renaming_},
             {"lastRename", lastOutcome_},
             {"errorUsername", activeSelf(errorUsername)},

@@ -53,6 +53,8 @@ public:
     pf::Toggle* usageStatsToggle = nullptr;
 
     static UserProfileController* current() { return current_; }
+    // "username", or the stand-in name while the account has given none.
+    static std::string shownName();
     // The name the player typed, without the white space around it.
     static std::string trimmedName(const std::string& typed);
 
@@ -77,6 +79,7 @@ private:
 
     static inline UserProfileController* current_ = nullptr;
     bool renaming_ = false;
+    bool nameIsStandIn_ = false;
     std::string lastOutcome_;
 };
 

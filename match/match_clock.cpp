@@ -181,7 +181,8 @@ void MatchClock::manageGameFinishState() {
     report.duration = s.duration;
     report.online = s.isOnline;
     report.competition = s.isLeague || s.isCup;
-    report.userId = m_.settings.userId;
+    // Read now, not at kick-off: the sign-in may finish while the match is played.
+    report.userId = PlayerPrefs::GetString(launch_keys::kUserId, "");
 
     gm_.StartRoutine(showAds(0.5f));
 

@@ -88,6 +88,5 @@ MatchSettings MatchSettings::read(std::string_view sceneName) {
     s.userCountry = PlayerPrefs::GetString(kUserCountry, "");
     s.player2Name = PlayerPrefs::GetString(kPlayer2Name, "Player 2");
     s.player2Country = PlayerPrefs::GetString(kPlayer2Country, "");
-    s.userId = PlayerPrefs::GetString(kUserId, "");
     return s;
 }

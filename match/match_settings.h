@@ -36,7 +36,7 @@ inline constexpr const char* kUsername = "username";                    // strin
 inline constexpr const char* kUserCountry = "userCountry";              // string, ""
 inline constexpr const char* kPlayer2Name = "Player2Name";              // string, "Player 2"
 inline constexpr const char* kPlayer2Country = "Player2Country";        // string, ""
-inline constexpr const char* kUserId = "userId";                        // string, ""
+inline constexpr const char* kUserId = "userId";                        // string, ""; read at the final whistle
 // "GameField" (int, 0) and "IsTournament" (int, 0: a random look) pick the pitch look; the pitch
 // background reads them itself, for the menu's backdrop and the match alike.
 inline constexpr const char* kIsTournament = "IsTournament";            // int, 0; deleted at launch
@@ -79,7 +79,6 @@ struct MatchSettings {
     std::string userCountry;
     std::string player2Name = "Player 2";
     std::string player2Country;
-    std::string userId;
 
     bool online() const { return gameMode == GameMode::Online; }
 

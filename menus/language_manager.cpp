@@ -73,5 +73,7 @@ void InputHandler::Update() {
         if (f->text() != remembered_) f->setText(remembered_);
         return;
     }
-    if (!f->text().empty()) remembered_ = f->text();
+    // Follow every change, emptying included: text the game cleared on purpose (a message
+    // sent) must not come back with the next back key.
+    remembered_ = f->text();
 }

@@ -49,7 +49,8 @@ private:
 };
 }  // namespace menus
 
-// Attached to a text field: the back key must not wipe what was typed.
+// Attached to a text field: the back key must not wipe what was typed, nor bring back what
+// the game cleared.
 class InputHandler : public pf::Component {
 public:
     pf::ComponentRef<pf::InputField> field;

@@ -80,14 +80,38 @@ Texture englandFlag() {
     });
 }
 
-// A plain grey-blue field with a white diagonal band and a darker border: clearly "no country".
+Color mix(Color a, Color b, float t) {
+    return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
+}
+
+// No country known: a white line globe on the game's blue, so it reads as "anywhere" and not as
+// a picture that failed to load. Measured in output pixels, the globe's outline 4 px wide.
 Texture defaultFlag() {
     return drawn([](float u, float v) {
-        const float border = 0.04f;
-        bool edge = u < border * kHeight / kWidth || v < border || u > 1 - border * kHeight / kWidth || v > 1 - border;
-        float d = std::abs(u - v);
-        return edge ? Color::FromBytes(96, 104, 120) : d < 0.12f ? Color::FromBytes(240, 242, 246)
-                                                                 : Color::FromBytes(150, 160, 178);
+        const Color top = Color::FromBytes(38, 110, 220), bottom = Color::FromBytes(24, 74, 168);
+        const Color sea = Color::FromBytes(64, 140, 236), line = Color::FromBytes(244, 248, 255);
+        Color field = mix(top, bottom, v);
+        const float x = u * kWidth - kWidth / 2.0f, y = v * kHeight - kHeight / 2.0f;
+        const float radius = 40, rim = 2.0f, stroke = 1.4f;
+        const float d = std::sqrt(x * x + y * y);
+        if (std::abs(d - radius) < rim) return line;
+        if (d > radius) return field;
+        // Inside: the equator, two parallels and three meridians (ellipses through the poles).
+        if (std::abs(y) < stroke) return line;
+        for (float py : {-radius * 0.5f, radius * 0.5f})
+            if (std::abs(y - py) < stroke) return line;
+        for (float a : {0.0f, radius * 0.5f, radius * 0.82f}) {
+            if (a == 0) {
+                if (std::abs(x) < stroke) return line;
+                continue;
+            }
+            // Distance to the ellipse x^2/a^2 + y^2/r^2 = 1, to first order.
+            const float f = x * x / (a * a) + y * y / (radius * radius) - 1;
+            const float gx = 2 * x / (a * a), gy = 2 * y / (radius * radius);
+            const float g = std::sqrt(gx * gx + gy * gy);
+            if (g > 0 && std::abs(f) / g < stroke) return line;
+        }
+        return mix(sea, field, 0.35f + 0.4f * (d / radius) * (d / radius));
     });
 }
 

@@ -1,7 +1,7 @@
 #include "online/play/lobby_settings.h"
 
+#include "cloud/unique_name_generator.h"
 #include "online/room_service.h"
-#include "platform/core/random.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
 
@@ -11,7 +11,8 @@ namespace pitchflick::online {
 
 std::string lobbyPlayerName() {
     if (PlayerPrefs::HasKey("PlayerName")) return PlayerPrefs::GetString("PlayerName", "");
-    std::string name = "Player_" + std::to_string(Random::Range(1000, 9999));
+    // The same stand-in the profile shows until the account names the player.
+    std::string name = gamecloud::UniqueNameGenerator::standInName();
     if (name.size() > static_cast<size_t>(kMaxPlayerNameLength)) name.resize(kMaxPlayerNameLength);
     return name;
 }

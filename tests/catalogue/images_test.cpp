@@ -36,6 +36,7 @@ TEST_F(ImagesTest, LoadFlagByLowerCaseCodeWithTheDefaultFlagBehind) {
     image("Flags/default.png", Color::white(), 2, 2);
     EXPECT_EQ(TextureUtil::LoadFlag("BR")->name, "br");
     EXPECT_EQ(TextureUtil::LoadFlag("")->name, "default");
+    EXPECT_EQ(TextureUtil::LoadFlag("Unknown")->name, "default") << "the account found no country";
     EXPECT_TRUE(errors.empty());
     auto unknown = TextureUtil::LoadFlag("XX");
     ASSERT_NE(unknown, nullptr);

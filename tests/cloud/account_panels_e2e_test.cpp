@@ -121,6 +121,32 @@ TEST(DailyBoard, APlayerBelowTheTopFiftySeesASeparatorAndTheirRank) {
     EXPECT_EQ(rows[51]["draw"], 1);
 }
 
+TEST(OutOfReach, TheBoardSaysItIsWaitingAndTheProfileShowsANameMeanwhile) {
+    Sandbox box("out-of-reach", /*withCloud*/ false);
+    const std::string board = "scene Menu-sc\nwait 1.2\ntap leaderboardButton\nwait 5\n"
+                              "expect state leaderboard /waitingForConnection false\nwait 6\n"
+                              "expect state leaderboard /waitingForConnection true\nexpect state leaderboard /loading true\n"
+                              "expect active WaitingPanel/leaderboardRetry\ntap leaderboardRetry\nwait 0.5\n"
+                              "expect state leaderboard /retries 1\nexpect state leaderboard /waitingForConnection true\n"
+                              "tap leaderboardClose\nwait 0.5\n";
+    const std::string profile = "tap infoButton\nwait 0.3\nprint state profile\nscene Login-sc\nwait 0.5\nprint state lobby\n";
+    struct Case { const char* label; std::string prefs; bool standIn; };
+    for (const Case& c : {Case{"never named", "", true}, Case{"named on an earlier start", " --pref username=Zed9", false}}) {
+        SCOPED_TRACE(c.label);
+        Outcome r = box.script(c.standIn ? "fresh" : "named", board + profile, kRated + c.prefs);
+        ASSERT_EQ(r.code, 0) << r.output;
+        const json shown = lastState(r.output, "coin");
+        const std::string name = shown.value("name", "");
+        EXPECT_EQ(shown.value("nameIsStandIn", !c.standIn), c.standIn) << shown.dump();
+        if (c.standIn) {
+            EXPECT_TRUE(std::regex_match(name, std::regex("Player_[0-9]{4}"))) << name;
+            EXPECT_EQ(lastState(r.output, "autoJoinIn").value("name", ""), name) << "the lobby's name too";
+        } else {
+            EXPECT_EQ(name, "Zed9");
+        }
+    }
+}
+
 TEST(DailyBoard, TheServiceStoppingMidRunLeavesTheGamePlayableWithTheErrorShown) {
     Sandbox box("stopped");
     cloudgame::InteractiveGame game(box.gameCommand("p1", kRated + " --script -"));
@@ -163,6 +189,22 @@ TEST(FeedbackPanel, LowRatingsWriteToUsAndHighOnesOnlyLogTheStorePageWithoutAWin
     auto feedback = storage->listFeedback(5);
     ASSERT_EQ(feedback.size(), 1u);
     EXPECT_EQ(feedback[0].message, "The ball is too fast");
+}
+
+TEST(FeedbackPanel, TwoMessagesInOneVisitArriveApart) {
+    Sandbox box("two-messages");
+    // The back key between the two must not bring the first one back into the box.
+    const std::string send = "tap sendEmailButton\nawait state feedback /success true 10\n";
+    Outcome r = box.script("p1", kOnMenu + "tap infoButton\nwait 0.3\ntap homeContactButton\nwait 0.3\n"
+                                           "tap emailInputField\ntype The first\n" + send +
+                                           "key escape\nwait 0.3\ntap emailInputField\ntype The second\n" + send,
+                           kRated);
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto storage = pitchflick::cloud::openStorage({(box.cloudFolder() / "cloud.sqlite3").string(), 1, false});
+    auto feedback = storage->listFeedback(5);
+    ASSERT_EQ(feedback.size(), 2u);
+    EXPECT_EQ(feedback[0].message, "The second");
+    EXPECT_EQ(feedback[1].message, "The first");
 }
 
 }  // namespace

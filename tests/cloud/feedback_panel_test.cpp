@@ -119,6 +119,35 @@ TEST_F(FeedbackPanelTest, WhatARatingLeadsTo) {
     EXPECT_EQ(ratings_, (std::vector<int>{0, 3, 4}));
 }
 
+TEST_F(FeedbackPanelTest, TheBoxEmptiesOnlyWhenItsMessageWasSent) {
+    signIn();
+    EmailSender& sender = build();
+    sender.Init();
+    sender.openEmailPanel();
+    InputField& box = *sender.emailInputField;
+
+    box.setText("first");
+    sender.sendEmailButton->click();
+    settle();
+    ASSERT_TRUE(sender.success->activeSelf());
+    EXPECT_EQ(box.text(), "") << "sent: ready for the next one";
+
+    // Typed on while the message was on its way: the new text stays.
+    box.setText("second");
+    sender.sendEmailButton->click();
+    box.setText("second, and more");
+    settle();
+    EXPECT_EQ(box.text(), "second, and more");
+
+    // Not sent: the player keeps what they wrote and can try again.
+    cloud_->stop();
+    box.setText("third");
+    sender.sendEmailButton->click();
+    settle();
+    ASSERT_TRUE(sender.error->activeSelf());
+    EXPECT_EQ(box.text(), "third");
+}
+
 TEST_F(FeedbackPanelTest, SevenMessagesAVisitEvenEmptyOnesAndTheEighthIsRefusedHere) {
     signIn();
     EmailSender& sender = build();

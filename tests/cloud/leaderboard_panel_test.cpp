@@ -22,6 +22,8 @@ protected:
         board.contentPanel = &content.transform();
         board.LoadingPanel = &ui::CreateObject("LoadingPanel", content.transform(), {0, 0, 600, 40});
         board.ErrorPanel = &ui::CreateObject("ErrorPanel", content.transform(), {0, 0, 600, 40});
+        board.WaitingPanel = &ui::CreateObject("WaitingPanel", content.transform(), {0, 0, 600, 40});
+        board.retryButton = &ui::CreateButton(board.WaitingPanel->transform(), "retry", "Retry", {0, 0, 40, 40});
         board.prevDayButton = &ui::CreateButton(canvas.transform(), "prev", "<", {0, 0, 40, 40});
         board.nextDayButton = &ui::CreateButton(canvas.transform(), "next", ">", {0, 0, 40, 40});
         board.dateText = &ui::CreateText(canvas.transform(), "date", "", {0, 0, 200, 40});
@@ -122,6 +124,37 @@ TEST_F(LeaderboardPanelTest, AFailedCallShowsTheErrorAndKeepsTheRows) {
     ASSERT_TRUE(runUntil([&] { return board.ErrorPanel->activeSelf(); }));
     EXPECT_FALSE(board.LoadingPanel->activeSelf());
     EXPECT_EQ(board.state()["rows"], rows);
+}
+
+TEST_F(LeaderboardPanelTest, TenSecondsWithoutTheServiceBringARetryThatConnectsOnceItIsBack) {
+    // The first attempt finds nobody; the service is there again by the time the player retries.
+    CloudClientOptions dead;
+    dead.baseUrl = "http://127.0.0.1:1";
+    CloudClient unreachable(dead);
+    auto& users = UserManager::Instance();
+    users.attach(&unreachable);
+    users.Init();
+    ASSERT_TRUE(runUntil([&] { return !users.loading(); }));
+    ASSERT_FALSE(UserManager::isConnected);
+
+    auto& board = build();
+    users.addConnectedListener([&board] { board.Init(); });  // as the game wires the board
+    frames(9 * 60);
+    EXPECT_TRUE(board.LoadingPanel->activeSelf());
+    EXPECT_FALSE(board.state()["waitingForConnection"].get<bool>()) << "not before ten seconds";
+    frames(2 * 60);
+    EXPECT_TRUE(board.state()["waitingForConnection"].get<bool>());
+    EXPECT_TRUE(board.state()["loading"].get<bool>()) << "the line comes beside \"Loading\", not instead";
+    ASSERT_TRUE(board.state()["retryShown"].get<bool>());
+
+    users.attach(client_.get());
+    board.retryButton->click();
+    EXPECT_FALSE(board.state()["retryShown"].get<bool>()) << "hidden while the attempt runs";
+    ASSERT_TRUE(runUntil([&] { return !board.LoadingPanel->activeSelf(); }));
+    EXPECT_TRUE(UserManager::isConnected);
+    EXPECT_FALSE(board.state()["waitingForConnection"].get<bool>());
+    EXPECT_EQ(board.state()["retries"], 1);
+    EXPECT_EQ(board.state()["rows"].size(), 2u) << "the player's own row below a separator";
 }
 
 }  // namespace

@@ -148,4 +148,17 @@ TEST_F(HudTest, ResultUploaderIsOneInstanceAndOnlyWarnsWithoutBackend) {
     EXPECT_TRUE(log.has("Failed to save match: denied"));
 }
 
+TEST_F(HudTest, TheResultGoesUnderTheAccountSignedInDuringTheMatch) {
+    // A first start: the account answers while the match is already under way.
+    PlayerPrefs::DeleteKey("userId");
+    GlobalGameManager& gm = start(0);
+    PlayerPrefs::SetString("userId", "signed-in-at-minute-3");
+    auto functions = std::make_shared<FakeFunctions>();
+    ScoreController::instance()->Init(functions);
+    gm.onEndButton();
+    seconds(1.5f);
+    ASSERT_EQ(functions->calls.size(), 1u);
+    EXPECT_EQ(functions->calls[0].second["userId"], "signed-in-at-minute-3");
+}
+
 }  // namespace
