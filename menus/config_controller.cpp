@@ -11,6 +11,7 @@
 #include "catalogue/name_collation.h"
 #include "menus/fav_manager.h"
 #include "menus/language_manager.h"
+#include "menus/menu_look.h"
 #include "menus/menu_scenes.h"
 #include "menus/menu_services.h"
 #include "menus/tap_input.h"
@@ -97,6 +98,7 @@ void ConfigController::Start() {
                               {"formationsShown", !formationSelectors.empty() && shown(formationSelectors.front())},
                               {"difficultyShown", shown(difficultySelector)},
                               {"difficulty", selectedDifficulty},
+                              {"quickTurns", quickTurns},
                               {"difficultyName", difficultyText ? difficultyText->text : std::string()},
                               {"field", fieldName ? fieldName->text : std::string()},
                               {"teamA", selectedTeamA},
@@ -106,6 +108,7 @@ void ConfigController::Start() {
     });
     p1FormationCounter = p2FormationCounter = timeCounter = 0;
     selectedDifficulty = difficulty::knownDifficulty(PlayerPrefs::GetInt("difficulty", difficulty::kNormal));
+    quickTurns = PlayerPrefs::GetInt("quickTurns", 1) != 0;
     showLabels();
 
     if (teamASelectionController)
@@ -149,6 +152,10 @@ void ConfigController::showLabels() {
     if (difficultyText)
         if (auto* s = GlobalGameSettings::instance())
             difficultyText->text = translatedName(at(s->availableDifficultyLevels, selectedDifficulty));
+    if (quickTurnsText) {
+        quickTurnsText->text = menus::tr(quickTurns ? "SWITCH_ON" : "SWITCH_OFF");
+        quickTurnsText->color = quickTurns ? menus::look::kGreen : Color(1, 1, 1, 0.55f);
+    }
     if (!availableFields.empty()) {
         const size_t field = static_cast<size_t>(wrapIndex(selectedFieldIndex, int(availableFields.size())));
         if (fieldIcon) fieldIcon->texture = availableFields[field];
@@ -191,7 +198,7 @@ bool ConfigController::handleTap(const std::string& name, GameObject* object) {
     static const std::vector<std::string> known{
         "p1-TBL", "p1-TBR", "p2-TBL", "p2-TBR", "l1-TBL", "l1-TBR", "l2-TBL", "l2-TBR", "p1-FBL", "p1-FBR",
         "p2-FBL", "p2-FBR", "durationBtnLeft", "durationBtnRight", "Field-TBL", "Field-TBR", "difficultyBtnLeft",
-        "difficultyBtnRight", "Btn-Start", "Btn-Back", "p1-List", "p2-List"};
+        "difficultyBtnRight", "Btn-Start", "Btn-Back", "p1-List", "p2-List", "QuickTurnsToggle"};
     if (std::find(known.begin(), known.end(), name) == known.end()) return false;
     if (tapSound) tapSound->Play();
     if (object) StartRoutine(tapAnimation(object->ref()));
@@ -210,7 +217,11 @@ bool ConfigController::handleTap(const std::string& name, GameObject* object) {
         selectedFieldIndex = wrapIndex(selectedFieldIndex + step, int(availableFields.size()));
     else if (name.starts_with("difficulty") && settings)
         selectedDifficulty = difficulty::stepDifficulty(selectedDifficulty, step);
-    else if (name == "Btn-Start") startMatch();
+    else if (name == "QuickTurnsToggle") {
+        // Kept at once: the next match, and a pause page, start from it.
+        quickTurns = !quickTurns;
+        PlayerPrefs::SetInt("quickTurns", quickTurns ? 1 : 0);
+    } else if (name == "Btn-Start") startMatch();
     else if (name == "Btn-Back") StartRoutine(loadAfter(0.5f, menus::kMenuScene));
     else if (name == "p1-List") openPicker(1);
     else if (name == "p2-List") openPicker(2);

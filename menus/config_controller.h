@@ -41,6 +41,7 @@ public:
     int timeCounter = 0;
     int selectedFieldIndex = 0;
     int selectedDifficulty = 0;
+    bool quickTurns = true;  // "quickTurns": a turn passes once the pitch rests
     std::int32_t selectedLeagueA = 0, selectedTeamA = 0, selectedLeagueB = 0, selectedTeamB = 0;
     int league1Selector = 0, team1Selector = 0, league2Selector = 0, team2Selector = 0;
     int isOnlineMode = 0;
@@ -59,6 +60,7 @@ public:
     pf::WorldText* p2FormationText = nullptr;
     pf::WorldText* durationText = nullptr;
     pf::WorldText* difficultyText = nullptr;
+    pf::WorldText* quickTurnsText = nullptr;  // the switch's "On" / "Off"
     pf::WorldText* p1Heading = nullptr;
     pf::SpriteRenderer* fieldIcon = nullptr;
     pf::WorldText* fieldName = nullptr;

@@ -594,6 +594,14 @@ void buildConfigScene() {
     config.offlineOnly.push_back(&difficulty);
     config.difficultySelector = &difficulty;
 
+    // In the top corner, beside the title: how fast the turns pass, for every mode.
+    const float lead = rtl ? -1.0f : 1.0f;
+    GameObject& quick = lk::plate("QuickTurnsToggle", nullptr, {lead * 14.4f, 9.3f, 0}, {6.0f, 1.15f}, lk::kCard, true, 0);
+    lk::fit(lk::localized(quick.transform(), "Caption", "QUICK_TURNS", {lead * -0.75f, 0, 0}, 0.42f, Color(1, 1, 1, 0.8f),
+                          false),
+            3.9f);
+    config.quickTurnsText = &lk::text(quick.transform(), "State", "", {lead * 2.1f, 0, 0}, 0.46f, lk::kGreen);
+
     GameObject& start = lk::plate("Btn-Start", nullptr, {0, -8.4f, 0}, {9.0f, 2.0f}, lk::kGreen, true, 0);
     lk::localized(start.transform(), "Label", "START", {0, 0, 0}, 0.9f);
     GameObject& back = lk::plate("Btn-Back", nullptr, {rtl ? 14.2f : -14.2f, -8.4f, 0}, {5.4f, 1.6f}, lk::kSlate, true, 0);
