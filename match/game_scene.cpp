@@ -412,8 +412,9 @@ void buildGameScene(const MatchServices& services) {
         if (auto* b = ball->GetComponent<BallManager>()) b->ballHitPost = sound("post_hit");
     for (GameObject* bumper : GameObject::FindGameObjectsWithTag("bumper"))
         if (auto* b = bumper->GetComponent<BumperController>()) b->bumpSound = sound("bump");
-    for (GameObject* unit : GameObject::FindGameObjectsWithTag(unit_tags::kPlayer))
-        if (auto* c = unit->GetComponent<playerColliderManager>()) c->unitsBallHit = sound("ball_hit");
+    for (const char* human : {unit_tags::kPlayer, unit_tags::kPlayer2})
+        for (GameObject* unit : GameObject::FindGameObjectsWithTag(human))
+            if (auto* c = unit->GetComponent<playerColliderManager>()) c->unitsBallHit = sound("ball_hit");
     for (GameObject* unit : GameObject::FindGameObjectsWithTag(unit_tags::kOpponent))
         if (auto* c = unit->GetComponent<OpponentUnitController>()) c->unitsBallHit = sound("ball_hit");
 
