@@ -15,6 +15,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/world_renderers.h"
 
 using namespace pf;
@@ -198,6 +199,43 @@ TEST_F(PenaltyTest, TheCpuTakesItsOwnKickAndTheSeriesMovesOn) {
     seconds(11);
     EXPECT_EQ(series().p2ResultArray.size(), 1u);
     EXPECT_TRUE(series().sideAKicks());
+}
+
+TEST_F(PenaltyTest, AKeeperKnockedByTheBallStaysOnItsLine) {
+    struct Case {
+        const char* keeper;
+        bool sideAKeeps;
+        float afterStart;  // seconds from the scene's start to the shot
+    };
+    const Case cases[] = {
+        {"the CPU's keeper, before its sweeps", false, 1.5f},
+        {"the CPU's keeper, sweeping", false, 3.5f},
+        {"side A's keeper, not held", true, 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keeper);
+        Engine::get().reset();
+        PlayerPrefs::DeleteAll();
+        services.reset();
+        registerPenaltyScene(services);
+        start();
+        if (c.sideAKeeps) kick(false);
+        seconds(c.afterStart);
+        GameObject& keeper = unit(c.sideAKeeps ? unit_tags::kPlayer : unit_tags::kOpponent);
+        ASSERT_TRUE(keeper.GetComponent<GoalKeeperController>()->isGoalkeeper);
+        GameObject* ball = GameObject::FindWithTag("ball");
+        const Vector3 at = keeper.transform().position();
+        ball->GetComponent<Rigidbody>()->setVelocity({});
+        ball->transform().setPosition({at.x - 2, at.y, -0.5f});
+        ball->GetComponent<Rigidbody>()->setVelocity({45, 0, 0});
+        float furthest = at.x;
+        for (int i = 0; i < 75; ++i) {
+            frames(1);
+            furthest = std::max(furthest, keeper.transform().position().x);
+        }
+        EXPECT_NEAR(furthest, GoalKeeperController::kLineX, 0.05f) << "the keeper was knocked behind its line";
+        EXPECT_NEAR(keeper.transform().position().x, GoalKeeperController::kLineX, 0.05f);
+    }
 }
 
 }  // namespace
