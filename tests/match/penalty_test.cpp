@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "match/hud/score_board_controller.h"
 #include "match/match_scene_names.h"
 #include "match/penalty/goal_keeper_controller.h"
 #include "match/penalty/penalty_controller.h"
@@ -236,6 +237,54 @@ TEST_F(PenaltyTest, AKeeperKnockedByTheBallStaysOnItsLine) {
         EXPECT_NEAR(furthest, GoalKeeperController::kLineX, 0.05f) << "the keeper was knocked behind its line";
         EXPECT_NEAR(keeper.transform().position().x, GoalKeeperController::kLineX, 0.05f);
     }
+}
+
+TEST_F(PenaltyTest, TheBoardLeavesKickerBallAndBothGoalsInView) {
+    start();
+    const nlohmann::json state = series().stateSnapshot();
+    ASSERT_TRUE(state.contains("board")) << "the board's bounds are published";
+    const auto& b = state["board"];
+    struct Area {
+        const char* what;
+        float xMin, xMax, yMin, yMax;
+    };
+    // The kicker on (0, -1) with the reach of its pull, the ball on (5, -1), the keeper's line
+    // and the goal behind it, and the other goal.
+    const Area inView[] = {
+        {"the kicker and its pull", -3.6f, 0.6f, -4.6f, 2.6f},
+        {"the ball's spot", 4.4f, 5.6f, -1.6f, -0.4f},
+        {"the goal kicked at", 12.3f, 16.2f, -4.9f, 2.9f},
+        {"the other goal", -16.2f, -14.2f, -4.9f, 2.9f},
+    };
+    for (const Area& a : inView) {
+        SCOPED_TRACE(a.what);
+        const bool apart = b["xMax"].get<float>() <= a.xMin || b["xMin"].get<float>() >= a.xMax ||
+                           b["yMax"].get<float>() <= a.yMin || b["yMin"].get<float>() >= a.yMax;
+        EXPECT_TRUE(apart) << b.dump();
+    }
+    // The goal that takes no kick looks like the other: its net, no plate across its mouth.
+    GameObject* left = GameObject::Find("NetLeft");
+    GameObject* right = GameObject::Find("NetRight");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->activeInHierarchy(), right->activeInHierarchy());
+    EXPECT_TRUE(left->activeInHierarchy());
+    GameObject* closed = GameObject::Find("ClosedGoal");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->GetComponent<ShapeRenderer>(), nullptr);
+}
+
+TEST_F(PenaltyTest, TheClockPlateCountsTheKicksWhileTheClockStandsAtNinety) {
+    start();
+    frames(2);
+    auto* board = GameObject::Find("ScoreBoard")->GetComponent<ScoreBoardController>();
+    ASSERT_TRUE(board && board->timer);
+    EXPECT_EQ(board->timer->text, "KICK 1 OF 10");
+    kick(false);
+    EXPECT_EQ(board->timer->text, "KICK 2 OF 10");
+    EXPECT_EQ(state().remainingTime, "90 : 00");
+    for (int k = 2; k <= PenaltyController::kKicks; ++k) kick(true);
+    EXPECT_EQ(board->timer->text, "SHOOT-OUT OVER");
+    EXPECT_EQ(state().remainingTime, "90 : 00");
 }
 
 }  // namespace
