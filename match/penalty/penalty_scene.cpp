@@ -153,6 +153,29 @@ void closeOtherGoal() {
     box.setBounciness(pitch::kWallBounciness);
 }
 
+// The pause page without its formation choosers: Restart and Menu move up under Resume and
+// the card ends below the hint.
+void closeUpPausePage() {
+    GameObject* page = GameObject::Find("pausePlane");
+    if (!page) return;
+    Transform& t = page->transform();
+    auto moveTo = [&](const char* name, float y) {
+        if (Transform* child = t.Find(name)) {
+            const Vector3 p = child->localPosition();
+            child->setLocalPosition({p.x, y, p.z});
+        }
+    };
+    moveTo("RestartBtn", 1.55f);
+    moveTo("MenuBtn", -0.25f);
+    moveTo("Hint", -1.8f);
+    if (Transform* card = t.Find("Card"))
+        if (auto* plate = card->gameObject().GetComponent<ShapeRenderer>()) {
+            const float top = 7.2f, bottom = -2.8f;
+            plate->size.y = top - bottom;
+            moveTo("Card", (top + bottom) / 2);
+        }
+}
+
 }  // namespace
 
 void buildPenaltyScene(const MatchServices& services) {
@@ -187,9 +210,10 @@ void buildPenaltyScene(const MatchServices& services) {
             manager->ballStartingPosition = match->state.penaltyKickBallPosition;
             ball->transform().setPosition(match->state.penaltyKickBallPosition);
         }
-    // One disc on its spot has no formation to change from the pause page.
+    // One disc on its spot has no formation to change from the pause page, which closes up.
     for (const char* name : {"P1-newFormationButton", "P2-newFormationButton", "FormationCaption"})
         if (GameObject* go = GameObject::Find(name)) go->SetActive(false);
+    closeUpPausePage();
     // No shot clock in a shoot-out.
     for (GameObject* bar : {match->scene.p1TimeBar, match->scene.p2TimeBar})
         if (bar) bar->SetActive(false);
