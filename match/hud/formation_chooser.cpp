@@ -42,6 +42,12 @@ void FormationChooser::OnEnable() {
 }
 
 void FormationChooser::layout() {
+    // Online each device changes one side's formation only: the other side's row is not its own.
+    // (Laid out once as the page is built too, before the match is there.)
+    if (match_ && match_->state.isOnline)
+        for (int side = 1; side <= 2; ++side)
+            if (GameObject* plate = rows[static_cast<size_t>(side - 1)].plate; plate && !mayChange(side))
+                plate->SetActive(false);
     int count = 0;
     for (const Row& r : rows) count += shown(r.plate) ? 1 : 0;
     if (caption) caption->SetActive(count > 0);

@@ -155,6 +155,7 @@ TEST_F(PauseScreenTest, FormationChoosersAreCentredForEachHumanSide) {
     const Case cases[] = {
         {"against the CPU: side A's only", 0, false},
         {"two players: one each", 1, true},
+        {"online host: its own side's only", 3, false},
     };
     struct Box {
         float xMin, xMax, yMin, yMax;
@@ -174,6 +175,8 @@ TEST_F(PauseScreenTest, FormationChoosersAreCentredForEachHumanSide) {
         SCOPED_TRACE(c.what);
         Engine::get().reset();
         PlayerPrefs::DeleteAll();
+        FakeRoom room;
+        services.room = c.gameMode == 3 ? &room : nullptr;
         start(c.gameMode);
         run("key p");
         const auto state = StateRegistry::Take("formationChooser");
@@ -211,6 +214,7 @@ TEST_F(PauseScreenTest, FormationChoosersAreCentredForEachHumanSide) {
             EXPECT_EQ(PlayerPrefs::GetInt("Player2Formation", -1), 1);
         }
         run("key p");
+        services.room = nullptr;
     }
 }
 
