@@ -115,25 +115,17 @@ void BallManager::checkForShootToGoal() {
     auto near = [&](GameObject* goal) {
         return goal && Vector3::Distance(p, goal->transform().position()) < threshold;
     };
-    bool counted = false;
-    if (s.playersTurn && near(attackedGoalOfSideA())) {
+    // Only a flick counted as a shot counts, once: a pass, or a ball left lying near the goal,
+    // is no shot on goal, so there are never more shots on goal than shots.
+    if (s.playersTurn && s.shotOnGoalPendingA && near(attackedGoalOfSideA())) {
+        s.shotOnGoalPendingA = false;
         ++s.playerShootToGate;
         if (online) updateRoomProp();
-        counted = true;
-    } else if (s.opponentsTurn && near(attackedGoalOfSideB()) && !online) {
+    } else if (s.opponentsTurn && s.shotOnGoalPendingB && near(attackedGoalOfSideB()) && !online) {
         // Online the other device counts its own attacks.
+        s.shotOnGoalPendingB = false;
         ++s.opponentShootToGate;
-        counted = true;
     }
-    if (counted) {
-        canCheck = false;
-        StartRoutine(reactiveCheck());
-    }
-}
-
-Routine BallManager::reactiveCheck() {
-    co_await wait(5);
-    canCheck = true;
 }
 
 void BallManager::LateUpdate() {

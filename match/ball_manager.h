@@ -30,7 +30,7 @@ public:
     float xmin = -16.5f, xmax = 16.5f, ymin = -10, ymax = 8;
     float timeOutsideBoundary = 0;
     float timeLimit = 1;
-    bool canCheck = true;
+    bool canCheck = true;  // shot-on-goal detection armed
     float distanceToPlayerGate = 0, distanceToOpponentGate = 0;
     bool frFlag = false;
     int fixedCounter = 0;
@@ -49,8 +49,9 @@ public:
     void OnTriggerEnter(pf::Collider& other) override;
     void OnCollisionEnter(const pf::Collision& collision) override;
 
+    // Counts a shot on goal for the side whose shot (MatchState::shotOnGoalPending*) nears the
+    // goal it attacks, once per shot.
     void checkForShootToGoal();
-    pf::Routine reactiveCheck();
     void manageBallFriction();
     void moveTheBallAwayFromBorders();
     pf::Routine fakeRotation();

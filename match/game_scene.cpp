@@ -7,6 +7,7 @@
 #include "match/formation_manager.h"
 #include "match/global_game_manager.h"
 #include "match/match_scene_names.h"
+#include "match/hud/formation_chooser.h"
 #include "match/hud/game_summary_manager.h"
 #include "match/hud/ingame_formation.h"
 #include "match/hud/pause_manager.h"
@@ -272,6 +273,55 @@ GameObject& buildFormationPanel(GlobalGameManager& gm) {
     return panel;
 }
 
+// A round gold arrow button, as the configuration screen's choosers have.
+GameObject& chooserArrow(Transform& parent, const std::string& name, float x, int direction, int layer) {
+    GameObject& go = GameObject::Create(name, &parent);
+    go.transform().setLocalPosition({x, 0, -0.1f});  // in front of its plate, so a tap finds it first
+    auto& disc = go.AddComponent<ShapeRenderer>();
+    disc.kind = ShapeKind::Disc;
+    disc.radius = 0.48f;
+    disc.color = kGold;
+    disc.sortingLayer = layer;
+    GameObject& arrow = GameObject::Create("Arrow", &go.transform());
+    auto& a = arrow.AddComponent<ShapeRenderer>();
+    a.kind = ShapeKind::Arrow;
+    a.from = {-0.22f * static_cast<float>(direction), 0};
+    a.to = {0.24f * static_cast<float>(direction), 0};
+    a.thickness = 0.13f;
+    a.headWidth = 0.42f;
+    a.color = Color::FromBytes(60, 36, 0);
+    a.sortingLayer = layer + 1;
+    go.AddComponent<CircleCollider>().setRadius(0.55f);
+    return go;
+}
+
+// One side's formation chooser: its formation button (a tap opens the panel) showing the side
+// and its formation between the two arrows.
+GameObject& formationChooserRow(Transform& parent, const std::string& side, const std::string& caption, Color accent,
+                                int layer, FormationChooser::Row& row) {
+    const Vector2 size{9.6f, 1.45f};
+    GameObject& go = GameObject::Create(side + "-newFormationButton", &parent);
+    go.transform().setLocalPosition({0, 0, -0.2f});
+    auto& back = go.AddComponent<ShapeRenderer>();
+    back.kind = ShapeKind::RoundedRect;
+    back.size = size;
+    back.cornerRadius = 0.4f;
+    back.color = Color::FromBytes(30, 40, 74);
+    back.sortingLayer = layer;
+    go.AddComponent<BoxCollider>().setSize({size.x, size.y, 1});
+    WorldText& who = label(go.transform(), "Side", caption, {0, 0.36f, 0}, 0.34f, layer + 5);
+    who.color = accent;
+    WorldText& name = label(go.transform(), "Name", "", {0, -0.18f, 0}, 0.56f, layer + 5);
+    name.color = kGold;
+    const float arrowX = size.x / 2 - 0.7f;
+    chooserArrow(go.transform(), side + "-formationLeft", -arrowX, -1, layer + 3);
+    chooserArrow(go.transform(), side + "-formationRight", arrowX, 1, layer + 3);
+    row.plate = &go;
+    row.name = &name;
+    row.size = size;
+    return go;
+}
+
 GameObject& buildPausePanel(PauseManager& pause) {
     const int layer = match_content::layers::kBanner + 20;
     GameObject& panel = GameObject::Create("pausePlane");
@@ -282,19 +332,28 @@ GameObject& buildPausePanel(PauseManager& pause) {
     plate(panel.transform(), "Header", {0, 5.9f, 0}, {12.5f, 2.6f}, Color::FromBytes(34, 44, 84), layer + 2, 0.8f);
     WorldText& title = label(panel.transform(), "Title", tr("PAUSED", "PAUSED"), {0, 5.9f, 0}, 1.0f, layer + 5);
     title.color = kGold;
-    const Vector2 wide{9.6f, 1.5f}, half{4.6f, 1.5f};
-    panelButton(panel.transform(), "ResumeBtn", tr("RESUME", "RESUME"), {0, 3.2f, -0.2f}, kGreen, wide, layer + 3);
-    WorldText& f = label(panel.transform(), "FormationCaption", tr("FORMATION", "FORMATION"), {0, 1.7f, 0}, 0.42f,
+    const Vector2 wide{9.6f, 1.5f};
+    panelButton(panel.transform(), "ResumeBtn", tr("RESUME", "RESUME"), {0, 3.35f, -0.2f}, kGreen, wide, layer + 3);
+
+    // The formation choosers sit between Resume and Restart, centred whichever sides are shown.
+    GameObject& choosers = GameObject::Create("FormationChooser", &panel.transform());
+    auto& chooser = choosers.AddComponent<FormationChooser>();
+    chooser.centreY = 0.375f;
+    chooser.rowHeight = 1.45f;
+    WorldText& f = label(choosers.transform(), "FormationCaption", tr("FORMATION", "FORMATION"), {0, 1.85f, 0}, 0.42f,
                          layer + 5);
     f.color = Color(0.78f, 0.83f, 0.92f, 1);
-    pause.formation1Button = &panelButton(panel.transform(), "P1-newFormationButton", tr("PLAYER_1", "PLAYER 1"),
-                                          {-2.5f, 0.6f, -0.2f}, kBlue, half, layer + 3);
-    pause.formation2Button = &panelButton(panel.transform(), "P2-newFormationButton", tr("PLAYER_2", "PLAYER 2"),
-                                          {2.5f, 0.6f, -0.2f}, Color::FromBytes(200, 70, 60), half, layer + 3);
-    panelButton(panel.transform(), "RestartBtn", tr("RESTART", "RESTART"), {0, -1.4f, -0.2f}, kBlue, wide, layer + 3);
-    panelButton(panel.transform(), "MenuBtn", tr("MENU", "MENU"), {0, -3.3f, -0.2f}, kGrey, wide, layer + 3);
+    chooser.caption = &f.gameObject();
+    pause.formation1Button = &formationChooserRow(choosers.transform(), "P1", tr("PLAYER_1", "PLAYER 1"),
+                                                  Color::FromBytes(110, 170, 255), layer + 3, chooser.rows[0]);
+    pause.formation2Button = &formationChooserRow(choosers.transform(), "P2", tr("PLAYER_2", "PLAYER 2"),
+                                                  Color::FromBytes(255, 120, 120), layer + 3, chooser.rows[1]);
+    chooser.layout();
+
+    panelButton(panel.transform(), "RestartBtn", tr("RESTART", "RESTART"), {0, -2.65f, -0.2f}, kBlue, wide, layer + 3);
+    panelButton(panel.transform(), "MenuBtn", tr("MENU", "MENU"), {0, -4.45f, -0.2f}, kGrey, wide, layer + 3);
     WorldText& hint = label(panel.transform(), "Hint", tr("PAUSE_HINT", "P / ESC  RESUME     R  RESTART"),
-                            {0, -5.3f, 0}, 0.36f, layer + 5);
+                            {0, -5.95f, 0}, 0.36f, layer + 5);
     hint.color = Color(0.6f, 0.66f, 0.78f, 1);
     return panel;
 }
@@ -404,6 +463,8 @@ void buildGameScene(const MatchServices& services) {
     pause.pauseButton = &buildPauseButton();
     pause.pausePlane = &buildPausePanel(pause);
     pause.formationPlane = &buildFormationPanel(gm);
+    if (auto* chooser = pause.pausePlane->GetComponentInChildren<FormationChooser>(true))
+        chooser->formation = pause.formationPlane->GetComponent<IngameFormation>();
     scene.p1FormationButton = pause.formation1Button;
     scene.p2FormationButton = pause.formation2Button;
 
@@ -412,8 +473,9 @@ void buildGameScene(const MatchServices& services) {
         if (auto* b = ball->GetComponent<BallManager>()) b->ballHitPost = sound("post_hit");
     for (GameObject* bumper : GameObject::FindGameObjectsWithTag("bumper"))
         if (auto* b = bumper->GetComponent<BumperController>()) b->bumpSound = sound("bump");
-    for (GameObject* unit : GameObject::FindGameObjectsWithTag(unit_tags::kPlayer))
-        if (auto* c = unit->GetComponent<playerColliderManager>()) c->unitsBallHit = sound("ball_hit");
+    for (const char* human : {unit_tags::kPlayer, unit_tags::kPlayer2})
+        for (GameObject* unit : GameObject::FindGameObjectsWithTag(human))
+            if (auto* c = unit->GetComponent<playerColliderManager>()) c->unitsBallHit = sound("ball_hit");
     for (GameObject* unit : GameObject::FindGameObjectsWithTag(unit_tags::kOpponent))
         if (auto* c = unit->GetComponent<OpponentUnitController>()) c->unitsBallHit = sound("ball_hit");
 

@@ -31,6 +31,9 @@ struct MatchState {
     int playerGoals = 0, opponentGoals = 0;
     int playerPasses = 0, playerShoots = 0, playerShootToGate = 0;
     int opponentPasses = 0, opponentShoots = 0, opponentShootToGate = 0;
+    // The side's last flick was a shot that may still count once as a shot on goal; cleared
+    // when it does, by the side's next flick, and when its turn ends.
+    bool shotOnGoalPendingA = false, shotOnGoalPendingB = false;
     std::shared_ptr<Ring> ring;  // side A's unit ring; none for "default"
 
     // Rules of this match.

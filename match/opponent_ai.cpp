@@ -208,7 +208,9 @@ Routine OpponentAI::shoot() {
 
     if (auto* body = bestShooter->GetComponent<Rigidbody>()) body->AddForce(force, ForceMode::Impulse);
     log::infof("{} shot the ball with a power of {}", bestShooter->name(), force.magnitude());
-    ++(force.magnitude() > kShotPower ? s.opponentShoots : s.opponentPasses);
+    const bool shot = force.magnitude() > kShotPower;
+    ++(shot ? s.opponentShoots : s.opponentPasses);
+    s.shotOnGoalPendingB = shot;
     if (gm) gm->StartRoutine(gm->managePostShoot(Side::B));
 }
 

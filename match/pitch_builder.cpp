@@ -224,7 +224,8 @@ std::vector<GameObject*> buildUnits(UnitSide side) {
             unit.AddComponent<OpponentUnitController>().selectionCircle = &ring;
         } else {
             unit.AddComponent<playerController>().selectionCircle = &ring;
-            if (side == UnitSide::Player) unit.AddComponent<playerColliderManager>();
+            // Every human disc sounds on the ball, side B's too: its player must hear the kick.
+            unit.AddComponent<playerColliderManager>();
         }
         auto& rescue = unit.AddComponent<GoalRescue>();
         rescue.collisionChecker = probe;

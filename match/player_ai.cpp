@@ -116,13 +116,19 @@ int PlayerAI::getPlayerATeamId() {
 }
 
 int PlayerAI::getPlayerBTeamId(int flag) {
-    if (playerBTeamId == 0) playerBTeamId = existingTeam(*match_, findPlayerBTeamId(flag));
+    if (playerBTeamId != 0) return playerBTeamId;
+    const int found = findPlayerBTeamId(flag);
+    // Online the other player's team may not be known yet: look again next time.
+    if (found == 0 && flag == -1 && match_->state.gameMode == GameMode::Online) return 0;
+    playerBTeamId = existingTeam(*match_, found);
     return playerBTeamId;
 }
 
 int PlayerAI::existingTeam(const MatchContext& match, int teamId) {
+    // Id 0 (or below) names no team, like an id the catalogue lacks: both get a random one,
+    // kept, so the discs and the score board show the same team.
     const auto& exists = match.services().teamExists;
-    if (teamId == 0 || !exists || exists(teamId)) return teamId;
+    if (teamId > 0 && (!exists || exists(teamId))) return teamId;
     return randomTeamId();
 }
 

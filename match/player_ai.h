@@ -38,8 +38,8 @@ public:
     int getPlayerATeamId();
     int getPlayerBTeamId(int flag);
     int getOnlineOppTeamId();
-    // `teamId`, or a random built-in team when the catalogue has no such team (0 stays 0:
-    // no team yet), so the discs, the board and the summary show the same team.
+    // `teamId`, or a random built-in team when it names none (0, or not in the catalogue), so
+    // the discs, the board and the summary show the same team.
     static int existingTeam(const MatchContext& match, int teamId);
 
     // Moves `team` into formation over 1 / speed seconds; dir +1 as the table, -1 mirrored to +x.

@@ -1,5 +1,6 @@
 #pragma once
-// Hit sound of side A's units when they touch the ball.
+// Hit sound of the human units (side A's, and side B's in two-player and online matches) when
+// they touch the ball.
 #include <memory>
 
 #include "platform/core/component.h"

@@ -70,16 +70,36 @@ bool playerController::mayPlayNow() const {
     return (s.playersTurn && me.CompareTag(unit_tags::kPlayer)) || (s.opponentsTurn && me.CompareTag(unit_tags::kPlayer2));
 }
 
+bool playerController::mayAimNow() const {
+    const MatchState& s = match_->state;
+    return s.canShoot && mayPlayNow() && !s.goalHappened && !s.gameIsFinished;
+}
+
 void playerController::Update() {
+    // A turn can end under a held finger (goal, shot clock, final whistle): the aim must not
+    // stay frozen on screen, nor kick when the finger is lifted in a later turn.
+    if (aiming_ && !mayAimNow()) cancelAim();
     if (!selectionCircle) return;
     show(selectionCircle, mayPlayNow() && !match_->state.goalHappened);
 }
 
-void playerController::OnPointerDown() { currentDistance = 0; }
+void playerController::cancelAim() {
+    hideAim();
+    currentDistance = 0;
+    aiming_ = false;
+    aimCancelled_ = true;
+}
+
+void playerController::OnPointerDown() {
+    currentDistance = 0;
+    aiming_ = false;
+    aimCancelled_ = false;
+}
 
 void playerController::OnPointerDrag() {
+    if (aimCancelled_ || !mayAimNow() || !helperBegin) return;
     const MatchState& s = match_->state;
-    if (!s.canShoot || !mayPlayNow() || s.goalHappened || s.gameIsFinished || !helperBegin) return;
+    aiming_ = true;
     const Vector3 unit = transform().position();
     const Vector3 pull = flat(helperBegin->transform().position() - unit);
     currentDistance = pull.magnitude();
@@ -139,6 +159,11 @@ void playerController::hideAim() {
 }
 
 void playerController::OnPointerUp() {
+    aiming_ = false;
+    if (aimCancelled_) {
+        aimCancelled_ = false;
+        return;
+    }
     const GameObject& me = gameObject();
     MatchState& s = match_->state;
     const bool otherSide = (s.playersTurn && me.CompareTag(unit_tags::kPlayer2)) ||
@@ -169,6 +194,7 @@ void playerController::OnPointerUp() {
     const Side side = againstCpu ? Side::A : sideOfUnit(me).value_or(Side::A);
     if (side == Side::A) ++(shot ? s.playerShoots : s.playerPasses);
     else ++(shot ? s.opponentShoots : s.opponentPasses);
+    (side == Side::A ? s.shotOnGoalPendingA : s.shotOnGoalPendingB) = shot;
     if (is_online) updateOnlineSummary();
 
     GlobalGameManager* gm = controller();

@@ -70,8 +70,13 @@ public:
 private:
     GlobalGameManager* controller() const;
     bool mayPlayNow() const;
+    bool mayAimNow() const;
     void hideAim();
+    // The turn ended under a held aim: it goes, and this press kicks nothing.
+    void cancelAim();
 
     MatchContext* match_ = nullptr;  // the scene's; outlives this unit
     pf::Rigidbody* body_ = nullptr;
+    bool aiming_ = false;        // this press shows an aim
+    bool aimCancelled_ = false;  // the turn ended under this press
 };

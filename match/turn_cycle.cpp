@@ -42,6 +42,9 @@ void TurnCycle::roundTurnManager() {
         s.playersTurn = s.opponentsTurn = true;
         s.canShoot = s.opponentCanShoot = true;
     }
+    // A shot counts on goal only within its own side's turn.
+    if (!s.playersTurn) s.shotOnGoalPendingA = false;
+    if (!s.opponentsTurn) s.shotOnGoalPendingB = false;
 }
 
 void TurnCycle::setNewRound(int n) {

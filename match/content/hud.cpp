@@ -95,6 +95,33 @@ std::shared_ptr<pf::Texture> makeTag(Color accent) {
     return tex;
 }
 
+// The clock tab alone, `halfWidth` either side of its centre: the same gold as the plate's, for
+// a caption longer than the clock. It goes under the plate, so the plate's own tab and score
+// block cover its middle and the bar its top edge.
+constexpr float kTabMinY = 7.93f, kTabMaxY = 8.9f;
+
+std::shared_ptr<pf::Texture> makeClockTab(float halfWidth) {
+    const float w = 2 * (halfWidth + 0.05f), h = kTabMaxY - kTabMinY;
+    auto tex = pf::Texture::Create(static_cast<int>(w * kArtPerUnit), static_cast<int>(h * kArtPerUnit));
+    Painter p(*tex);
+    // Tab space: x from the centre, y as on the plate.
+    auto at = [&](float x, float y) { return Vector2{(x + w / 2) * kArtPerUnit, (kTabMaxY - y) * kArtPerUnit}; };
+    auto rect = [&](float x0, float y0, float x1, float y1, float radius, const Shade& s, float soft = 1) {
+        Vector2 a = at(x0, y1), b = at(x1, y0);
+        p.roundedRect((a + b) * 0.5f, (b - a) * 0.5f, px(radius), s, soft);
+    };
+    auto vertical = [&](float yTop, Color top, float yBottom, Color bottom) {
+        return gradient(at(0, yTop), top, at(0, yBottom), bottom);
+    };
+    rect(-halfWidth - 0.05f, kTabMinY, halfWidth + 0.05f, kTabMaxY, 0.3f, solid({0, 0, 0, 0.4f}), px(0.1f));
+    rect(-halfWidth, kTabMinY + 0.04f, halfWidth, kTabMaxY, 0.28f, vertical(8.8f, kGoldLight, kTabMinY + 0.04f, kGoldDark));
+    rect(-halfWidth + 0.07f, 8.4f, halfWidth - 0.07f, 8.74f, 0.2f,
+         vertical(8.74f, withAlpha(Color::white(), 0.35f), 8.4f, withAlpha(Color::white(), 0)));
+    tex->name = "clock-tab";
+    tex->Apply();
+    return tex;
+}
+
 struct HudArt {
     std::shared_ptr<pf::Texture> plate, tagA, tagB, gloss;
 };
@@ -165,6 +192,14 @@ HudFrame buildHudFrame(pf::Transform* parent) {
     f.player1Tag = tag("Player1Tag", -1, art.tagA, f.player1Name, f.player1Flag);
     f.player2Tag = tag("Player2Tag", 1, art.tagB, f.player2Name, f.player2Flag);
     return f;
+}
+
+float widenClockTab(pf::GameObject& scoreBoard, float halfWidth) {
+    const float w = 2 * (halfWidth + 0.05f), h = kTabMaxY - kTabMinY;
+    auto tex = pf::ArtCache::whenShown("hud-clock-tab\n" + recipeOf(halfWidth), static_cast<int>(w * kArtPerUnit),
+                                       static_cast<int>(h * kArtPerUnit), [halfWidth] { return makeClockTab(halfWidth); });
+    addSprite("ClockTab", &scoreBoard.transform(), {0, (kTabMinY + kTabMaxY) * 0.5f, 0}, tex, {w, h}, layers::kHud, -1);
+    return 2 * halfWidth - 0.4f;
 }
 
 void fitText(pf::WorldText& text, float maxWidth) {

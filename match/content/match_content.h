@@ -105,6 +105,11 @@ struct HudFrame {
 };
 HudFrame buildHudFrame(pf::Transform* parent = nullptr);
 
+// A wider clock tab (`halfWidth` world units either side of the centre) on the score board
+// ("ScoreBoard", from buildHudFrame), for a caption longer than the clock. Returns the room for
+// the clock's text, world units.
+float widenClockTab(pf::GameObject& scoreBoard, float halfWidth);
+
 // Shrinks the text's font (never grows it) so its current string fits `maxWidth` world units.
 void fitText(pf::WorldText& text, float maxWidth);
 

@@ -50,14 +50,18 @@ void IngameFormation::OnEnable() {
     fetchFormations();
 }
 
-void IngameFormation::fetchFormations() {
+bool IngameFormation::isUnlocked(int index) {
     const auto& formations = GlobalGameSettings::Instance().availableFormations;
+    if (index < 0) return false;
+    return (index < static_cast<int>(formations.size()) && formations[static_cast<size_t>(index)].isUnlocked == 1) ||
+           PlayerPrefs::GetInt("shopFormation-" + std::to_string(index), 0) == 1;
+}
+
+void IngameFormation::fetchFormations() {
     for (size_t i = 0; i < availableFormationButtons.size(); ++i) {
         GameObject* button = availableFormationButtons[i];
         if (!button) continue;
-        const bool unlocked = (i < formations.size() && formations[i].isUnlocked == 1) ||
-                              PlayerPrefs::GetInt("shopFormation-" + std::to_string(i), 0) == 1;
-        setButtonLook(*button, unlocked);
+        setButtonLook(*button, isUnlocked(static_cast<int>(i)));
     }
     player1Formation = match_->state.playerFormation;
     player2Formation = match_->state.player2Formation;

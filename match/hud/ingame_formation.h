@@ -26,6 +26,8 @@ public:
     void fetchFormations();
     void moveTickToPosition(pf::Vector3 pos);
     void saveNewFormationSetting(int id);
+    // Formation `index` may be chosen: unlocked by the settings or bought ("shopFormation-N").
+    static bool isUnlocked(int index);
     // Index 0..4 of a "BtnFormation-0N" name, -1 for any other.
     static int formationIndexOf(const std::string& objectName);
 

@@ -145,5 +145,15 @@ void ScoreBoardController::updateScore() {
 }
 
 void ScoreBoardController::updateTimer() {
-    if (timer && globalGameManager) timer->text = match_->state.remainingTime;
+    if (!timer) return;
+    if (clockCaption) {
+        std::string caption = clockCaption();
+        if (caption == timer->text) return;
+        if (clockFontSize_ <= 0) clockFontSize_ = timer->fontSize;
+        timer->text = std::move(caption);
+        timer->fontSize = clockFontSize_;
+        if (clockWidth > 0) match_content::fitText(*timer, clockWidth);
+        return;
+    }
+    if (globalGameManager) timer->text = match_->state.remainingTime;
 }

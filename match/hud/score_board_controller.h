@@ -1,7 +1,9 @@
 #pragma once
 // The score board: team logos and names once, then score, clock and (online) the players' tags
 // every frame. Both devices of an online match show the host on the left (slot A).
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/core/component.h"
 
@@ -30,6 +32,10 @@ public:
     pf::WorldText* scoreA = nullptr;
     pf::WorldText* scoreB = nullptr;
     pf::WorldText* timer = nullptr;
+    // What the clock's plate shows instead of the clock, when set (the shoot-out's kick count),
+    // fitted to `clockWidth` world units. The clock itself runs on as the rules say.
+    std::function<std::string()> clockCaption;
+    float clockWidth = 0;
     pf::WorldText* player1Name = nullptr;
     pf::WorldText* player2Name = nullptr;
     pf::SpriteRenderer* player1Flag = nullptr;
@@ -57,5 +63,6 @@ private:
                      const std::string& rightCountry);
 
     std::string shownFlag1_, shownFlag2_;
+    float clockFontSize_ = 0;
     bool flagsLoaded_ = false;
 };

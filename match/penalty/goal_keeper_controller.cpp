@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
 using namespace pf;
@@ -73,6 +74,7 @@ bool GoalKeeperController::mayAct() const {
 void GoalKeeperController::Update() {
     if (!penaltyMode_) return;
     checkIsGoalKeeper();
+    holdOnLine();
     const bool sideAUnit = gameObject().CompareTag(unit_tags::kPlayer);
     const bool automatic = GkType == GoalKeeperModes::Automatic || !sideAUnit;
     if (automatic) {
@@ -135,6 +137,18 @@ Routine GoalKeeperController::dragGK() {
         co_await nextFrame();
     }
     dragging_ = false;
+}
+
+void GoalKeeperController::holdOnLine() {
+    if (!isGoalkeeper) return;
+    // Gliding to its spot between kicks its collider is off; that move is the glide's.
+    auto* collider = gameObject().GetComponent<Collider>();
+    if (!collider || !collider->enabled()) return;
+    const Vector3 p = transform().position();
+    auto* body = gameObject().GetComponent<Rigidbody>();
+    const bool moving = body && body->velocity().sqrMagnitude() > 0;
+    if (p.x == kLineX && p.y >= kMinY && p.y <= kMaxY && !moving) return;
+    place({kLineX, std::clamp(p.y, kMinY, kMaxY), p.z});
 }
 
 void GoalKeeperController::resetGkPosition() { place(match_->state.penaltyKickGKPosition); }

@@ -51,6 +51,8 @@ public:
 
 private:
     pf::Routine startAfterDelay();
+    // A knock from the ball must not carry the keeper behind its line (or off the goal's ends).
+    void holdOnLine();
     bool mayAct() const;
     void place(pf::Vector3 p);
     void showHint(bool visible);

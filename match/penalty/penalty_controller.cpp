@@ -5,6 +5,7 @@
 
 #include "catalogue/data_import_manager.h"
 #include "catalogue/team_object.h"
+#include "match/content/match_content.h"
 #include "match/global_game_manager.h"
 #include "match/opponent_ai.h"
 #include "match/player_ai.h"
@@ -78,6 +79,8 @@ void PenaltyController::showTeamNames() {
     };
     if (sideAName) sideAName->text = name(a, "SIDE_A", "YOU");
     if (sideBName) sideBName->text = name(b, "SIDE_B", "CPU");
+    for (WorldText* t : {sideAName, sideBName})
+        if (t && nameWidth > 0) match_content::fitText(*t, nameWidth);
 }
 
 // Asked by the match's launch, which may wake before this component.
@@ -125,20 +128,19 @@ void PenaltyController::showLights() {
     paint(player2Lights, p2ResultArray);
 }
 
+std::string PenaltyController::kickCaption() const {
+    if (seriesOver()) return tr("SERIES_OVER", "SHOOT-OUT OVER");
+    try {
+        return fmt::format(fmt::runtime(tr("KICK_OF", "KICK {0} OF {1}")), penaltyRound, kKicks);
+    } catch (const fmt::format_error&) {
+        // A translation with a broken pattern still numbers the kick.
+        return fmt::format("{} / {}", penaltyRound, kKicks);
+    }
+}
+
 void PenaltyController::showTurn() {
     const MatchState& s = match_->state;
-    if (roundText) {
-        if (seriesOver()) {
-            roundText->text = tr("SERIES_OVER", "SHOOT-OUT OVER");
-        } else {
-            try {
-                roundText->text = fmt::format(fmt::runtime(tr("KICK_OF", "KICK {0} OF {1}")), penaltyRound, kKicks);
-            } catch (const fmt::format_error&) {
-                // A translation with a broken pattern still numbers the kick.
-                roundText->text = fmt::format("{} / {}", penaltyRound, kKicks);
-            }
-        }
-    }
+    if (roundText) roundText->text = kickCaption();
     if (turnText) {
         const bool humanA = s.gameMode == GameMode::AgainstCpu;
         if (seriesOver() || s.gameIsFinished) turnText->text = "";
@@ -178,5 +180,11 @@ nlohmann::json PenaltyController::stateSnapshot() const {
                            {"dragging", gk->dragging()}});
     }
     j["keepers"] = keepers;
+    // Where the result board lies on the pitch (world units), so it can be kept off the play.
+    if (boardPlate) {
+        const Vector3 c = boardPlate->transform().position();
+        const Vector2 half = boardPlate->size * 0.5f;
+        j["board"] = {{"xMin", c.x - half.x}, {"xMax", c.x + half.x}, {"yMin", c.y - half.y}, {"yMax", c.y + half.y}};
+    }
     return j;
 }

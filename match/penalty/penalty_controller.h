@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "match/match_context.h"
@@ -43,9 +44,12 @@ public:
     // The board's round and turn lines; may be null.
     pf::WorldText* roundText = nullptr;
     pf::WorldText* turnText = nullptr;
+    // The board's plate, whose bounds the state publishes; may be null.
+    pf::ShapeRenderer* boardPlate = nullptr;
     // The two rows' captions: each side's team.
     pf::WorldText* sideAName = nullptr;
     pf::WorldText* sideBName = nullptr;
+    float nameWidth = 0;  // room for a row's name, world units; 0 leaves names at their size
 
     void Awake() override;
     void Start() override;
@@ -58,6 +62,8 @@ public:
 
     bool sideAKicks() const { return penaltyRound % 2 == 1; }
     bool seriesOver() const { return penaltyRound > kKicks; }
+    // "KICK 3 OF 10" in the player's language, or that the series is over.
+    std::string kickCaption() const;
     nlohmann::json stateSnapshot() const;
 
 private:

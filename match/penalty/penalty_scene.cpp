@@ -5,6 +5,7 @@
 #include "match/ball_manager.h"
 #include "match/content/match_content.h"
 #include "match/game_scene.h"
+#include "match/hud/score_board_controller.h"
 #include "match/match_context.h"
 #include "match/match_scene_names.h"
 #include "match/penalty/goal_keeper_controller.h"
@@ -23,11 +24,14 @@ namespace {
 
 namespace layers = match_content::layers;
 
-// The board on the empty half of the pitch, in world units.
-constexpr float kBoardX = -7.6f, kBoardY = -0.6f;
-constexpr float kBoardWidth = 12.6f, kBoardHeight = 11.6f;
-constexpr float kLightRadius = 0.55f, kLightPitch = 1.6f;
-constexpr float kRowAY = 1.0f, kRowBY = -2.6f;  // the lights; names sit above them
+// The result board in the top corner of the empty half, clear of the kicker, the ball, both
+// goals and the pull of a kick (world units).
+constexpr float kBoardX = -8.7f, kBoardY = 4.55f;
+constexpr float kBoardWidth = 9.6f, kBoardHeight = 4.7f;
+constexpr float kLightRadius = 0.34f, kLightPitch = 0.86f;
+constexpr float kRowAY = 0.6f, kRowBY = -0.55f;
+constexpr float kNameX = -1.85f, kNameWidth = 3.9f;  // a row's team name, before its lights
+constexpr float kClockTabHalfWidth = 2.9f;  // room for "KICK 10 OF 10" in every language
 
 const Color kInk = Color(0.04f, 0.06f, 0.1f, 0.9f);
 const Color kGold = Color::FromBytes(255, 196, 40);
@@ -58,21 +62,22 @@ WorldText& text(Transform& parent, const std::string& name, const std::string& v
     return t;
 }
 
-// One side's row: its name, then five lights in kick order from the reading side.
+// One side's row: its colour mark and name on the reading side, then five lights in kick order.
 std::vector<ShapeRenderer*> lightRow(Transform& board, const char* name, float y, bool rtl, Color side,
                                      WorldText*& caption) {
     const int layer = layers::kHud - 8;
-    caption = &text(board, std::string(name) + "Name", "", {0, y + 1.15f, 0}, 0.46f, Color::white(), layer + 3);
-    const float markX = kBoardWidth / 2 - 0.75f;
-    shape(board, std::string(name) + "Mark", ShapeKind::Disc, {rtl ? markX : -markX, y, 0}, side, layer + 2).radius = 0.22f;
+    const float dir = rtl ? -1.0f : 1.0f;
+    caption = &text(board, std::string(name) + "Name", "", {kNameX * dir, y, 0}, 0.4f, Color::white(), layer + 3);
+    const float markX = kBoardWidth / 2 - 0.45f;
+    shape(board, std::string(name) + "Mark", ShapeKind::Disc, {-markX * dir, y, 0}, side, layer + 2).radius = 0.16f;
+    const float lastX = kBoardWidth / 2 - 0.55f - kLightRadius;
     std::vector<ShapeRenderer*> lights;
     for (int k = 0; k < PenaltyController::kKicksPerSide; ++k) {
-        float x = (static_cast<float>(k) - 2) * kLightPitch;
-        if (rtl) x = -x;
+        const float x = (lastX - static_cast<float>(PenaltyController::kKicksPerSide - 1 - k) * kLightPitch) * dir;
         const std::string id = std::string(name) + "Light-" + std::to_string(k + 1);
         auto& rim = shape(board, id + "-Rim", ShapeKind::Ring, {x, y, 0}, Color(1, 1, 1, 0.35f), layer + 3);
-        rim.radius = kLightRadius + 0.08f;
-        rim.thickness = 0.08f;
+        rim.radius = kLightRadius + 0.06f;
+        rim.thickness = 0.06f;
         auto& light = shape(board, id, ShapeKind::Disc, {x, y, 0}, Color::white(), layer + 2);
         light.radius = kLightRadius;
         lights.push_back(&light);
@@ -89,27 +94,30 @@ void buildBoard(PenaltyController& series) {
     auto& plate = board.AddComponent<ShapeRenderer>();
     plate.kind = ShapeKind::RoundedRect;
     plate.size = {kBoardWidth, kBoardHeight};
-    plate.cornerRadius = 0.7f;
+    plate.cornerRadius = 0.45f;
     plate.color = kInk;
     plate.sortingLayer = layer;
+    series.boardPlate = &plate;
     auto& rim = shape(b, "Rim", ShapeKind::RoundedRect, {0, 0, 0}, Color(1, 1, 1, 0.1f), layer + 1);
-    rim.size = {kBoardWidth - 0.3f, kBoardHeight - 0.3f};
-    rim.cornerRadius = 0.6f;
-    auto& header = shape(b, "Header", ShapeKind::RoundedRect, {0, 4.6f, 0}, Color::FromBytes(34, 44, 84), layer + 2);
-    header.size = {kBoardWidth - 0.6f, 1.6f};
-    header.cornerRadius = 0.5f;
-    text(b, "Title", tr("TITLE", "PENALTY SHOOT-OUT"), {0, 4.6f, 0}, 0.72f, kGold, layer + 4);
-    series.roundText = &text(b, "Round", "", {0, 3.25f, 0}, 0.48f, kMuted, layer + 4);
+    rim.size = {kBoardWidth - 0.2f, kBoardHeight - 0.2f};
+    rim.cornerRadius = 0.38f;
+    const float headerY = kBoardHeight / 2 - 0.6f;
+    auto& header = shape(b, "Header", ShapeKind::RoundedRect, {0, headerY, 0}, Color::FromBytes(34, 44, 84), layer + 2);
+    header.size = {kBoardWidth - 0.4f, 0.85f};
+    header.cornerRadius = 0.32f;
+    WorldText& title = text(b, "Title", tr("TITLE", "PENALTY SHOOT-OUT"), {0, headerY, 0}, 0.44f, kGold, layer + 4);
+    match_content::fitText(title, kBoardWidth - 0.8f);
     WorldText* nameA = nullptr;
     WorldText* nameB = nullptr;
     series.player1Lights = lightRow(b, "A", kRowAY, rtl, match_content::kBarColorA, nameA);
     series.player2Lights = lightRow(b, "B", kRowBY, rtl, match_content::kBarColorB, nameB);
     series.sideAName = nameA;
     series.sideBName = nameB;
-    auto& divider = shape(b, "Divider", ShapeKind::RoundedRect, {0, -4.1f, 0}, Color(1, 1, 1, 0.12f), layer + 2);
-    divider.size = {kBoardWidth - 1.4f, 0.05f};
-    WorldText& turn = text(b, "Turn", "", {0, -4.85f, 0}, 0.46f, Color::white(), layer + 4);
-    turn.boxWidth = kBoardWidth - 0.8f;
+    series.nameWidth = kNameWidth;
+    auto& divider = shape(b, "Divider", ShapeKind::RoundedRect, {0, -1.2f, 0}, Color(1, 1, 1, 0.12f), layer + 2);
+    divider.size = {kBoardWidth - 1.0f, 0.04f};
+    WorldText& turn = text(b, "Turn", "", {0, -1.72f, 0}, 0.34f, Color::white(), layer + 4);
+    turn.boxWidth = kBoardWidth - 0.6f;
     series.turnText = &turn;
 }
 
@@ -133,7 +141,8 @@ void buildKeeperHint(Vector3 keeperSpot) {
     hint.SetActive(false);
 }
 
-// The goal at negative x is closed: a board across its mouth, its net taken away.
+// The goal at negative x takes no kick: an unseen board across its mouth keeps the ball out,
+// and the goal looks as the other one does.
 void closeOtherGoal() {
     GameObject& wall = GameObject::Create("ClosedGoal");
     const float x = -(pitch::kGoalLineX + pitch::kNetDepth / 2);
@@ -142,13 +151,29 @@ void closeOtherGoal() {
     auto& box = wall.AddComponent<BoxCollider>();
     box.setSize({pitch::kNetDepth, pitch::kMouthTop - pitch::kMouthBottom + 2 * pitch::kPostRadius, 1});
     box.setBounciness(pitch::kWallBounciness);
-    auto& look = wall.AddComponent<ShapeRenderer>();
-    look.kind = ShapeKind::RoundedRect;
-    look.size = {pitch::kNetDepth, pitch::kMouthTop - pitch::kMouthBottom + 0.6f};
-    look.cornerRadius = 0.2f;
-    look.color = Color::FromBytes(34, 44, 84);
-    look.sortingLayer = layers::kGoalPosts + 5;
-    if (GameObject* net = GameObject::Find("NetLeft")) net->SetActive(false);
+}
+
+// The pause page without its formation choosers: Restart and Menu move up under Resume and
+// the card ends below the hint.
+void closeUpPausePage() {
+    GameObject* page = GameObject::Find("pausePlane");
+    if (!page) return;
+    Transform& t = page->transform();
+    auto moveTo = [&](const char* name, float y) {
+        if (Transform* child = t.Find(name)) {
+            const Vector3 p = child->localPosition();
+            child->setLocalPosition({p.x, y, p.z});
+        }
+    };
+    moveTo("RestartBtn", 1.55f);
+    moveTo("MenuBtn", -0.25f);
+    moveTo("Hint", -1.8f);
+    if (Transform* card = t.Find("Card"))
+        if (auto* plate = card->gameObject().GetComponent<ShapeRenderer>()) {
+            const float top = 7.2f, bottom = -2.8f;
+            plate->size.y = top - bottom;
+            moveTo("Card", (top + bottom) / 2);
+        }
 }
 
 }  // namespace
@@ -185,15 +210,23 @@ void buildPenaltyScene(const MatchServices& services) {
             manager->ballStartingPosition = match->state.penaltyKickBallPosition;
             ball->transform().setPosition(match->state.penaltyKickBallPosition);
         }
-    // One disc on its spot has no formation to change from the pause page.
+    // One disc on its spot has no formation to change from the pause page, which closes up.
     for (const char* name : {"P1-newFormationButton", "P2-newFormationButton", "FormationCaption"})
         if (GameObject* go = GameObject::Find(name)) go->SetActive(false);
+    closeUpPausePage();
     // No shot clock in a shoot-out.
     for (GameObject* bar : {match->scene.p1TimeBar, match->scene.p2TimeBar})
         if (bar) bar->SetActive(false);
 
     buildBoard(series);
     buildKeeperHint(match->state.penaltyKickGKPosition);
+
+    // The clock stands at 90 minutes in a shoot-out; its plate counts the kicks instead.
+    if (GameObject* scoreBoard = GameObject::Find("ScoreBoard"))
+        if (auto* board = scoreBoard->GetComponent<ScoreBoardController>()) {
+            board->clockWidth = match_content::widenClockTab(*scoreBoard, kClockTabHalfWidth);
+            board->clockCaption = [&series] { return series.kickCaption(); };
+        }
 }
 
 void registerPenaltyScene(const MatchServices& services) {

@@ -123,24 +123,26 @@ TEST_F(BallTest, GoalTriggerNamesTheScorerFromTheLocalSide) {
     }
 }
 
-TEST_F(BallTest, ShotsOnGoalCountOncePerFiveSeconds) {
+TEST_F(BallTest, ShotsOnGoalCountOncePerShotOfTheSideOnTurn) {
     FakeRoom room;
     services.room = &room;
     const Vector3 near{10, -1, -0.5f};  // 5.55 from the goal side A attacks
     place(near);
     frames(1);
+    EXPECT_EQ(state().playerShootToGate, 0) << "no shot was flicked";
+    state().shotOnGoalPendingA = true;  // side A's flick was a shot
+    frames(1);
     EXPECT_EQ(state().playerShootToGate, 1);
-    // A second attack 2 s later is part of the same one.
+    // The ball going away and coming back, even 5 s later, is the same shot.
     place({0, -1, -0.5f});
-    seconds(2);
+    seconds(5.1f);
     place(near);
     frames(1);
     EXPECT_EQ(state().playerShootToGate, 1);
-    place({0, -1, -0.5f});
-    seconds(3.1f);
-    // Side B's attack on the other goal, now re-armed, during its turn.
+    // Side B's shot on the other goal, during its turn.
     state().playersTurn = false;
     state().opponentsTurn = true;
+    state().shotOnGoalPendingB = true;
     place({-10, -1, -0.5f});
     frames(1);
     EXPECT_EQ(state().playerShootToGate, 1);
@@ -148,8 +150,9 @@ TEST_F(BallTest, ShotsOnGoalCountOncePerFiveSeconds) {
 
     // An offline match counts on without the room.
     room.connected = false;
+    state().shotOnGoalPendingB = true;
     place({0, -1, -0.5f});
-    seconds(5.1f);
+    frames(1);
     place({-10, -1, -0.5f});
     frames(1);
     EXPECT_EQ(state().opponentShootToGate, 2);
@@ -162,6 +165,7 @@ TEST_F(BallTest, OnlineGuestCountsItsOwnAttackOnTheGoalAtNegativeX) {
     rebuildWithController();
     state().isOnline = true;
     state().isServer = false;
+    state().shotOnGoalPendingA = true;
     place({10, -1, -0.5f});
     frames(1);
     EXPECT_EQ(state().playerShootToGate, 0) << "the goal at +x is the guest's own";

@@ -15,11 +15,13 @@
 #include "match/opponent_unit_controller.h"
 #include "match/player_collider_manager.h"
 #include "match/team_dressing.h"
+#include "match/opponent_ai.h"
 #include "match_fixture.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/automation/script_runner.h"
 #include "platform/core/scene_manager.h"
+#include "platform/files/assets.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/world_renderers.h"
 
@@ -184,6 +186,8 @@ TEST_F(MatchFaultsTest, EachFaultStaysFixed) {
         {"10. shots on goal are counted offline",
          [&] {
              start(0);
+             settle();
+             flickDirectly(*GameObject::Find("PlayerUnit-3"), {2, 0, 0});  // a shot
              putBallAt({10, -1, -0.5f});  // within 8 of the goal side A attacks, in side A's turn
              frames(2);
              EXPECT_EQ(state().playerShootToGate, 1);
@@ -209,6 +213,136 @@ TEST_F(MatchFaultsTest, EachFaultStaysFixed) {
         PlayerPrefs::DeleteAll();
         services.reset();
         c.check();
+    }
+}
+
+TEST_F(MatchFaultsTest, SideBsHumanDiscsSoundOnTheBall) {
+    start(1);
+    settle();
+    GameObject& unit = *GameObject::Find("Player2Unit-3");
+    auto* audio = unit.GetComponent<AudioSource>();
+    ASSERT_NE(audio, nullptr);
+    GameObject* ball = GameObject::FindWithTag("ball");
+    putBallAt(unit.transform().position() + Vector3{-1.5f, 0, 0});
+    ball->GetComponent<Rigidbody>()->setVelocity({12, 0, 0});
+    frames(10);
+    ASSERT_NE(audio->clip, nullptr) << "the ball hit side B's disc in silence";
+    EXPECT_EQ(audio->clip->name(), AudioClip::Get(assetPath("sounds/ball_hit.wav"))->name());
+}
+
+TEST_F(MatchFaultsTest, AHeldAimGoesWhenTheTurnEndsAndKicksNothingAfter) {
+    struct Case {
+        const char* why;
+        int gameMode;
+        std::function<void(GlobalGameManager&)> endTurn;
+    };
+    const Case cases[] = {
+        {"a goal", 1, [](GlobalGameManager& gm) { gm.StartRoutine(gm.managePostGoal(Side::B)); }},
+        {"the shot clock", 0, [](GlobalGameManager&) { seconds(5.5f); }},
+        {"the final whistle", 0, [](GlobalGameManager& gm) { gm.onEndButton(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::get().reset();
+        PlayerPrefs::DeleteAll();
+        services.reset();
+        GlobalGameManager& gm = start(c.gameMode);
+        settle();
+        GameObject& unit = *GameObject::Find("PlayerUnit-3");
+        run("drag-hold PlayerUnit-3 -2 0");
+        ASSERT_TRUE(findTaggedObject("helperArrow")->activeSelf());
+        c.endTurn(gm);
+        seconds(4);  // the celebration, the clock's turn or the end panel, still held
+        for (const char* tag : {"helperArrow", "shootCircle", "aimArrowBody"})
+            EXPECT_FALSE(findTaggedObject(tag)->activeSelf()) << tag << " stays on screen";
+        const int flicks = state().playerShoots + state().playerPasses;
+        run("release");
+        frames(2);
+        EXPECT_EQ(state().playerShoots + state().playerPasses, flicks) << "the old aim kicked";
+        EXPECT_LT(speedOf(unit), 0.1f);
+    }
+}
+
+TEST_F(MatchFaultsTest, OnlyAShotFlickCountsOnGoalAndOnlyOnce) {
+    struct Case {
+        const char* what;
+        int gameMode;
+        const char* unit;       // flicked; none: no flick
+        Vector3 pull;
+        Vector3 ballAt;         // where the ball lies, from the flick to the end of the turn
+        int onGoalA, onGoalB;
+    };
+    const Case cases[] = {
+        {"a ball lying near the goal, no flick", 0, nullptr, {}, {10, -1, -0.5f}, 0, 0},
+        {"a pass, the ball near the goal", 0, "PlayerUnit-3", {0.76f, 0, 0}, {10, -1, -0.5f}, 0, 0},
+        {"a shot, the ball lying near the goal through the turn", 0, "PlayerUnit-3", {2, 0, 0}, {10, -1, -0.5f}, 1, 0},
+        {"a shot far from the goal", 0, "PlayerUnit-3", {2, 0, 0}, {-2, 4, -0.5f}, 0, 0},
+        {"side B's shot in a two-player match", 1, "Player2Unit-3", {-2, 0, 0}, {-10, -1, -0.5f}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::get().reset();
+        PlayerPrefs::DeleteAll();
+        services.reset();
+        start(c.gameMode);
+        if (c.gameMode == 0) match().scene.opponentAI->GetComponent<OpponentAI>()->setEnabled(false);
+        settle();
+        if (c.unit && std::string(c.unit).starts_with("Player2")) {
+            state().round = 2;  // side B's turn
+            GameObject::FindWithTag("GameController")->GetComponent<GlobalGameManager>()->roundTurnManager();
+        }
+        if (c.unit) flickDirectly(*GameObject::Find(c.unit), c.pull);
+        // The ball lies there, and twice more in the same turn, 5 s apart.
+        for (int i = 0; i < 3; ++i) {
+            putBallAt(c.ballAt);
+            seconds(0.1f);
+            putBallAt({0, 6, -0.5f});
+            seconds(i < 2 ? 2.4f : 0.1f);
+        }
+        EXPECT_EQ(state().playerShootToGate, c.onGoalA);
+        EXPECT_EQ(state().opponentShootToGate, c.onGoalB);
+        EXPECT_LE(state().playerShootToGate, state().playerShoots);
+        EXPECT_LE(state().opponentShootToGate, state().opponentShoots);
+    }
+}
+
+TEST_F(MatchFaultsTest, TeamIdZeroShowsTheSameRandomTeamOnDiscsAndBoard) {
+    struct Case {
+        const char* what;
+        int gameMode;
+        std::vector<std::pair<const char*, int>> keys;
+        bool slotA;  // the slot whose team id is 0
+    };
+    const Case cases[] = {
+        {"side A", 0, {{"league-id", 1}, {"team-id", 0}}, true},
+        {"the CPU", 0, {{"league-id-2", 1}, {"team-id-2", 0}}, false},
+        {"side B's player", 1, {{"league-id-2", 1}, {"team-id-2", 0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::get().reset();
+        PlayerPrefs::DeleteAll();
+        services.reset();
+        installTeamDressing(services);
+        for (auto [k, v] : c.keys) PlayerPrefs::SetInt(k, v);
+        start(c.gameMode);
+        frames(1);
+        auto* playerAI = GameObject::Find("PlayerAI")->GetComponent<PlayerAI>();
+        auto* cpu = match().scene.opponentAI->GetComponent<OpponentAI>();
+        const int worn = c.slotA ? playerAI->getPlayerATeamId()
+                         : c.gameMode == 0 ? cpu->getPlayerBTeamId()
+                                           : playerAI->getPlayerBTeamId(-1);
+        EXPECT_GE(worn, 1);
+        EXPECT_LE(worn, 31);
+        auto team = DataImportManager::Instance().getTeamById(worn);
+        auto& board = *GameObject::Find("ScoreBoard")->GetComponent<ScoreBoardController>();
+        const std::string name = text(c.slotA ? "TeamAName" : "TeamBName");
+        EXPECT_FALSE(name.empty()) << "the board's name is blank";
+        auto* logo = c.slotA ? board.teamALogo : board.teamBLogo;
+        ASSERT_TRUE(logo);
+        EXPECT_TRUE(logo->texture) << "the board's logo is blank";
+        // Slot A shows the masked logo, slot B the plain one; both are the team's cached pictures.
+        EXPECT_EQ(logo->texture, team->getTeamIcon(c.slotA, nullptr)) << "the board shows another team";
     }
 }
 

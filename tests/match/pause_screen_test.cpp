@@ -11,8 +11,10 @@
 #include "match_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/automation/script_runner.h"
+#include "platform/automation/state_registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/render/world_renderers.h"
 
 using namespace pf;
 
@@ -142,6 +144,78 @@ TEST_F(PauseScreenTest, FormationPanelStoresTheRequestingSidesChoiceAndRefusesLo
 
     run("key p");
     EXPECT_FALSE(panel->activeSelf()) << "resuming closes the formation panel too";
+}
+
+TEST_F(PauseScreenTest, FormationChoosersAreCentredForEachHumanSide) {
+    struct Case {
+        const char* what;
+        int gameMode;
+        bool p2Shown;
+    };
+    const Case cases[] = {
+        {"against the CPU: side A's only", 0, false},
+        {"two players: one each", 1, true},
+        {"online host: its own side's only", 3, false},
+    };
+    struct Box {
+        float xMin, xMax, yMin, yMax;
+    };
+    auto boxOf = [](const char* name) {
+        Transform* t = pausePlane()->transform().Find(name);
+        GameObject* go = t ? &t->gameObject() : nullptr;
+        auto* shape = go ? go->GetComponent<ShapeRenderer>() : nullptr;
+        if (!shape) return Box{};
+        const Vector3 c = go->transform().position();
+        return Box{c.x - shape->size.x / 2, c.x + shape->size.x / 2, c.y - shape->size.y / 2, c.y + shape->size.y / 2};
+    };
+    auto apart = [](const Box& a, const Box& b) {
+        return a.xMax <= b.xMin || a.xMin >= b.xMax || a.yMax <= b.yMin || a.yMin >= b.yMax;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::get().reset();
+        PlayerPrefs::DeleteAll();
+        FakeRoom room;
+        services.room = c.gameMode == 3 ? &room : nullptr;
+        start(c.gameMode);
+        run("key p");
+        const auto state = StateRegistry::Take("formationChooser");
+        ASSERT_TRUE(state.has_value()) << "the choosers publish their state";
+        const Box card = boxOf("Card"), resume = boxOf("ResumeBtn"), restart = boxOf("RestartBtn");
+        std::vector<Box> rows;
+        for (const char* side : {"P1", "P2"}) {
+            SCOPED_TRACE(side);
+            const auto& row = (*state)[side];
+            EXPECT_EQ(row["shown"].get<bool>(), std::string(side) == "P1" || c.p2Shown);
+            if (!row["shown"].get<bool>()) continue;
+            const auto& b = row["bounds"];
+            const Box box{b["xMin"].get<float>(), b["xMax"].get<float>(), b["yMin"].get<float>(), b["yMax"].get<float>()};
+            EXPECT_NEAR((box.xMin + box.xMax) / 2, (card.xMin + card.xMax) / 2, 0.01f) << "centred on the page";
+            EXPECT_TRUE(box.xMin >= card.xMin && box.xMax <= card.xMax && box.yMin >= card.yMin && box.yMax <= card.yMax);
+            EXPECT_TRUE(apart(box, resume));
+            EXPECT_TRUE(apart(box, restart));
+            for (const Box& other : rows) EXPECT_TRUE(apart(box, other));
+            rows.push_back(box);
+        }
+        ASSERT_FALSE(rows.empty());
+        // The stack sits in the middle of the room between Resume and Restart.
+        const float stackMiddle = (rows.front().yMax + rows.back().yMin) / 2;
+        EXPECT_NEAR(stackMiddle, (resume.yMin + restart.yMax) / 2, 0.4f);
+
+        // The arrows step through the unlocked formations and keep the choice as the panel does.
+        run("tap P1-formationRight");
+        EXPECT_EQ(PlayerPrefs::GetInt("PlayerFormation", -1), 1);
+        run("tap P1-formationLeft");
+        run("tap P1-formationLeft");
+        EXPECT_EQ(PlayerPrefs::GetInt("PlayerFormation", -1), 3) << "the locked fifth is passed by";
+        EXPECT_EQ(StateRegistry::Take("formationChooser")->at("P1")["name"], "4-0");
+        if (c.p2Shown) {
+            run("tap P2-formationRight");
+            EXPECT_EQ(PlayerPrefs::GetInt("Player2Formation", -1), 1);
+        }
+        run("key p");
+        services.room = nullptr;
+    }
 }
 
 }  // namespace

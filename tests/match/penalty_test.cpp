@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "match/hud/score_board_controller.h"
 #include "match/match_scene_names.h"
 #include "match/penalty/goal_keeper_controller.h"
 #include "match/penalty/penalty_controller.h"
@@ -15,6 +16,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/world_renderers.h"
 
 using namespace pf;
@@ -198,6 +200,91 @@ TEST_F(PenaltyTest, TheCpuTakesItsOwnKickAndTheSeriesMovesOn) {
     seconds(11);
     EXPECT_EQ(series().p2ResultArray.size(), 1u);
     EXPECT_TRUE(series().sideAKicks());
+}
+
+TEST_F(PenaltyTest, AKeeperKnockedByTheBallStaysOnItsLine) {
+    struct Case {
+        const char* keeper;
+        bool sideAKeeps;
+        float afterStart;  // seconds from the scene's start to the shot
+    };
+    const Case cases[] = {
+        {"the CPU's keeper, before its sweeps", false, 1.5f},
+        {"the CPU's keeper, sweeping", false, 3.5f},
+        {"side A's keeper, not held", true, 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keeper);
+        Engine::get().reset();
+        PlayerPrefs::DeleteAll();
+        services.reset();
+        registerPenaltyScene(services);
+        start();
+        if (c.sideAKeeps) kick(false);
+        seconds(c.afterStart);
+        GameObject& keeper = unit(c.sideAKeeps ? unit_tags::kPlayer : unit_tags::kOpponent);
+        ASSERT_TRUE(keeper.GetComponent<GoalKeeperController>()->isGoalkeeper);
+        GameObject* ball = GameObject::FindWithTag("ball");
+        const Vector3 at = keeper.transform().position();
+        ball->GetComponent<Rigidbody>()->setVelocity({});
+        ball->transform().setPosition({at.x - 2, at.y, -0.5f});
+        ball->GetComponent<Rigidbody>()->setVelocity({45, 0, 0});
+        float furthest = at.x;
+        for (int i = 0; i < 75; ++i) {
+            frames(1);
+            furthest = std::max(furthest, keeper.transform().position().x);
+        }
+        EXPECT_NEAR(furthest, GoalKeeperController::kLineX, 0.05f) << "the keeper was knocked behind its line";
+        EXPECT_NEAR(keeper.transform().position().x, GoalKeeperController::kLineX, 0.05f);
+    }
+}
+
+TEST_F(PenaltyTest, TheBoardLeavesKickerBallAndBothGoalsInView) {
+    start();
+    const nlohmann::json state = series().stateSnapshot();
+    ASSERT_TRUE(state.contains("board")) << "the board's bounds are published";
+    const auto& b = state["board"];
+    struct Area {
+        const char* what;
+        float xMin, xMax, yMin, yMax;
+    };
+    // The kicker on (0, -1) with the reach of its pull, the ball on (5, -1), the keeper's line
+    // and the goal behind it, and the other goal.
+    const Area inView[] = {
+        {"the kicker and its pull", -3.6f, 0.6f, -4.6f, 2.6f},
+        {"the ball's spot", 4.4f, 5.6f, -1.6f, -0.4f},
+        {"the goal kicked at", 12.3f, 16.2f, -4.9f, 2.9f},
+        {"the other goal", -16.2f, -14.2f, -4.9f, 2.9f},
+    };
+    for (const Area& a : inView) {
+        SCOPED_TRACE(a.what);
+        const bool apart = b["xMax"].get<float>() <= a.xMin || b["xMin"].get<float>() >= a.xMax ||
+                           b["yMax"].get<float>() <= a.yMin || b["yMin"].get<float>() >= a.yMax;
+        EXPECT_TRUE(apart) << b.dump();
+    }
+    // The goal that takes no kick looks like the other: its net, no plate across its mouth.
+    GameObject* left = GameObject::Find("NetLeft");
+    GameObject* right = GameObject::Find("NetRight");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->activeInHierarchy(), right->activeInHierarchy());
+    EXPECT_TRUE(left->activeInHierarchy());
+    GameObject* closed = GameObject::Find("ClosedGoal");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->GetComponent<ShapeRenderer>(), nullptr);
+}
+
+TEST_F(PenaltyTest, TheClockPlateCountsTheKicksWhileTheClockStandsAtNinety) {
+    start();
+    frames(2);
+    auto* board = GameObject::Find("ScoreBoard")->GetComponent<ScoreBoardController>();
+    ASSERT_TRUE(board && board->timer);
+    EXPECT_EQ(board->timer->text, "KICK 1 OF 10");
+    kick(false);
+    EXPECT_EQ(board->timer->text, "KICK 2 OF 10");
+    EXPECT_EQ(state().remainingTime, "90 : 00");
+    for (int k = 2; k <= PenaltyController::kKicks; ++k) kick(true);
+    EXPECT_EQ(board->timer->text, "SHOOT-OUT OVER");
+    EXPECT_EQ(state().remainingTime, "90 : 00");
 }
 
 }  // namespace
