@@ -263,3 +263,17 @@ TEST_P(Quotas, ALongCrashReportKeepsTheHeadOfItsStack) {
     EXPECT_EQ(stack.compare(0, kept.size(), kept), 0);
     EXPECT_EQ(kept.back(), '\n');  // whole frames only
 }
+
+// The pace and the day's count live in the database: a restart (or another instance) starts
+// no new burst.
+TEST_P(Quotas, ThePaceOfResultsHoldsAcrossARestart) {
+    nowMs_ = kFirstDay;
+    start();
+    auto a = caller().signIn();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(caller().call("saveMatch", matchData(a.id, 'w'), a.token).status, 200);
+    stop();
+    start();
+    EXPECT_EQ(caller().call("saveMatch", matchData(a.id, 'w'), a.token).status, 429);
+    nowMs_ = kFirstDay + 60000;
+    EXPECT_EQ(caller().call("saveMatch", matchData(a.id, 'w'), a.token).status, 200);
+}
