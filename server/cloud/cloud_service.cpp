@@ -50,16 +50,14 @@ int secondsToNextDay(std::int64_t nowMs) {
     return static_cast<int>((day - nowMs % day + 999) / 1000);
 }
 
-// The first lines of a stack that fit in `bytes`, cut at a line (or a character) boundary.
+// The first lines of a stack that fit in `bytes`, cut after a newline (or, for one long line, at
+// a character boundary).
 std::string headOfStack(const std::string& stack, std::size_t bytes) {
     if (stack.size() <= bytes) return stack;
-    std::size_t cut = stack.rfind('\n', bytes);
-    if (cut == std::string::npos || cut == 0) {
-        cut = bytes;
-        while (cut > 0 && (static_cast<unsigned char>(stack[cut]) & 0xC0) == 0x80) --cut;
-    } else {
-        ++cut;  // keep the newline
-    }
+    if (bytes == 0) return {};
+    if (auto newline = stack.rfind('\n', bytes - 1); newline != std::string::npos) return stack.substr(0, newline + 1);
+    std::size_t cut = bytes;
+    while (cut > 0 && (static_cast<unsigned char>(stack[cut]) & 0xC0) == 0x80) --cut;
     return stack.substr(0, cut);
 }
 
@@ -339,20 +337,19 @@ json CloudService::crash(const UserRecord& user, const json& body, const std::st
     // Repeats of one crash fold by its stack (its message when it has none), before trimming.
     const auto foldKey = sha256Hex(stack.empty() ? "message:" + report["message"].get<std::string>() : stack);
     report["stack"] = stack;
-    if (config_.crashReportBytes > 0) {
+    if (config_.crashReportBytes > 0 && report.dump().size() > static_cast<std::size_t>(config_.crashReportBytes)) {
         const auto limit = static_cast<std::size_t>(config_.crashReportBytes);
-        std::size_t size = report.dump().size();
-        if (size > limit) {
-            const std::size_t rest = size - stack.size();  // what the stack does not take, roughly
-            if (rest + 64 >= limit) throw tooLarge("the crash report is larger than " + std::to_string(limit) + " bytes");
-            // The frames nearest the fault come first; keep whole lines of them.
-            stack = headOfStack(stack, limit - rest - 64);
+        report["stack"] = "";
+        report["stackTrimmed"] = true;
+        const std::size_t rest = report.dump().size();
+        if (rest >= limit) throw tooLarge("the crash report is larger than " + std::to_string(limit) + " bytes");
+        // The frames nearest the fault come first: keep whole lines of them, dropping what is
+        // still over until the report (escapes and all) fits.
+        stack = headOfStack(stack, limit - rest);
+        report["stack"] = stack;
+        for (std::size_t size; (size = report.dump().size()) > limit;) {
+            stack = headOfStack(stack, stack.size() - std::min(stack.size(), size - limit));
             report["stack"] = stack;
-            report["stackTrimmed"] = true;
-            while (report.dump().size() > limit && !stack.empty()) {
-                stack = headOfStack(stack, stack.size() / 2);
-                report["stack"] = stack;
-            }
         }
     }
     const auto now = config_.clock();
