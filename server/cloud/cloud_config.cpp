@@ -133,15 +133,18 @@ const std::vector<Option>& options() {
          "analytics events per user and minute, one per 512 stored bytes; ten minutes' worth may come at once "
          "(default 30; 0 for off)",
          [](ParsedCommand& p, const std::string& v) { p.config.analyticsEventsPerMinute = toInt(v, 0, 1000000); }},
-        {"crash-reports-per-day", "N", "crash reports per user and UTC day; repeats of a stack fold into one (default 5; 0 for off)",
+        {"crash-reports-per-day", "N",
+         "crash reports per user and UTC day; repeats of a stack fold into one (default 5; 0 for off)",
          [](ParsedCommand& p, const std::string& v) { p.config.crashReportsPerDay = toInt(v, 0, 100000); }},
-        {"crash-report-bytes", "BYTES", "largest crash report stored; a longer stack keeps its head (default 32768; 0 for off)",
+        {"crash-report-bytes", "BYTES",
+         "largest crash report stored; a longer stack keeps its head (default 32768; 0 for off)",
          [](ParsedCommand& p, const std::string& v) {
              p.config.crashReportBytes = v == "0" ? 0 : toInt(v, 4096, 16 << 20);
          }},
         {"save-match-burst", "N", "saveMatch results a user may send at once (default 3; 0 for off)",
          [](ParsedCommand& p, const std::string& v) { p.config.saveMatchBurst = toInt(v, 0, 100000); }},
-        {"save-match-min-seconds", "N", "after the burst, one saveMatch result per this many seconds (default 60; 0 for off)",
+        {"save-match-min-seconds", "N",
+         "after the burst, one saveMatch result per this many seconds (default 60; 0 for off)",
          [](ParsedCommand& p, const std::string& v) { p.config.saveMatchMinSeconds = toInt(v, 0, 86400); }},
         {"save-match-per-day", "N", "saveMatch results per user and UTC day (default 200; 0 for off)",
          [](ParsedCommand& p, const std::string& v) { p.config.saveMatchPerDay = toInt(v, 0, 1000000); }},

@@ -190,7 +190,8 @@ json CloudService::saveMatch(const UserRecord& user, const json& data, const std
     const auto day = utcDay(now);
     quotas_.saveMatch(clientAddress, now);
     // No faster than matches can be played, and a day holds at most so many.
-    MatchPace pace{now, std::int64_t{config_.saveMatchMinSeconds} * 1000, config_.saveMatchBurst, config_.saveMatchPerDay};
+    const MatchPace pace{now, std::int64_t{config_.saveMatchMinSeconds} * 1000, config_.saveMatchBurst,
+                         config_.saveMatchPerDay};
     const auto saved = storage_.addMatch(user.id, day, delta, pace);
     if (saved.outcome == SavedMatch::tooSoon)
         throw exhausted("results come faster than matches are played",
