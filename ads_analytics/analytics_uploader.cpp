@@ -88,7 +88,9 @@ void AnalyticsUploader::send() {
             st.queue.push_front(std::move(st.batch.back()));
             st.batch.pop_back();
         }
-        st.pause = std::min(longest, std::max(interval, st.pause * 2));
+        // Over its quota (429) the service says when to come back; sooner would be refused too.
+        st.pause = std::min(longest, std::max({interval, st.pause * 2,
+                                               std::chrono::milliseconds(std::int64_t{r.retryAfterSeconds} * 1000)}));
         st.pausedUntil = Clock::now() + st.pause;
     });
 }

@@ -3,7 +3,8 @@
 // thread only queues and hands a batch to the cloud client, whose worker does the HTTP. A batch
 // goes when enough events wait or the oldest has waited long enough; one batch is in flight at
 // a time. A batch the service could not take (no answer, overloaded) comes back to the queue and
-// is tried again later, with growing pauses; one it refuses as malformed is dropped and logged.
+// is tried again later, with growing pauses and never sooner than the service's Retry-After (over
+// its quota); one it refuses as malformed is dropped and logged.
 #include <chrono>
 #include <cstddef>
 #include <deque>

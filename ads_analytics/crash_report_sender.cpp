@@ -84,6 +84,7 @@ void CrashReportSender::sendNext(gamecloud::CloudClient* client) {
             removeReport(path);
             return sendNext(client);
         }
+        // Unreachable, or over the service's quota (429): nothing more this run.
         pf::log::infof("Crash report not sent, kept for the next start: {}", r.error);
         sending_ = false;
     });

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -68,6 +69,9 @@ CloudReply perform(const CloudClientOptions& options, const std::string& method,
         reply.body = json::parse(answer, nullptr, false);
         if (reply.body.is_discarded()) reply.body = nullptr;
         if (status < 200 || status >= 300) {
+            curl_off_t wait = 0;
+            if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &wait) == CURLE_OK && wait > 0)
+                reply.retryAfterSeconds = static_cast<int>(std::min<curl_off_t>(wait, 86400));
             std::string message;
             if (reply.body.is_object() && reply.body.contains("error") && reply.body["error"].is_object())
                 message = reply.body["error"].value("message", "");

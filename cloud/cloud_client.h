@@ -17,6 +17,7 @@ struct CloudReply {
     int status = 0;          // HTTP status; 0 when no answer came (no server, timeout)
     nlohmann::json body;     // the parsed answer, null when none or not JSON
     std::string error;       // why it failed, for the log; empty on success
+    int retryAfterSeconds = 0;  // the service's Retry-After (over a quota: 429), 0 when none
     bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/automation/state_registry.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
+#include "server/cloud/iso_countries.h"
 
 namespace pitchflick::gamecloud {
 
@@ -78,8 +79,12 @@ void UserManager::Init() {
         return;
     }
     client_->request("GET", "/getCountryByIP", nullptr, [this](const CloudReply& r) {
-        if (r.ok() && r.body.is_object() && r.body.contains("country") && r.body["country"].is_string()) {
-            UserCountry = r.body["country"].get<std::string>();
+        // Only a country the service would keep (an ISO 3166 code) is kept; the next start asks again.
+        auto code = r.ok() && r.body.is_object() && r.body.contains("country") && r.body["country"].is_string()
+                        ? cloud::isoCountry(r.body["country"].get<std::string>())
+                        : std::nullopt;
+        if (code) {
+            UserCountry = *code;
             PlayerPrefs::SetString("userCountry", UserCountry);
         } else {
             // Nothing stored, so the next start asks again.

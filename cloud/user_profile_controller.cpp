@@ -6,7 +6,7 @@
 #include "competitions/user_profile.h"
 #include "platform/automation/state_registry.h"
 #include "platform/prefs/player_prefs.h"
-#include "platform/ui/utf8_edit.h"
+#include "server/cloud/player_names.h"
 #include "store/coin_manager.h"
 
 namespace pitchflick::gamecloud {
@@ -36,35 +36,9 @@ const char* outcomeName(RenameOutcome o) {
     return "unknown";
 }
 
-// White space as a name field may hold it: ASCII, no-break and ideographic spaces.
-bool isSpaceAt(const std::string& s, size_t i, size_t& width) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == ' ' || (c >= '\t' && c <= '\r')) return (width = 1), true;
-    if (s.compare(i, 2, "\xC2\xA0") == 0) return (width = 2), true;
-    if (s.compare(i, 3, "\xE3\x80\x80") == 0) return (width = 3), true;
-    return false;
-}
-
 }  // namespace
 
-std::string UserProfileController::trimmedName(const std::string& typed) {
-    size_t begin = 0, width = 0;
-    while (begin < typed.size() && isSpaceAt(typed, begin, width)) begin += width;
-    size_t end = typed.size();
-    // Walk back by whole characters: find the last character that is not a space.
-    size_t lastKept = begin;
-    for (size_t i = begin; i < end;) {
-        if (isSpaceAt(typed, i, width)) {
-            i += width;
-            continue;
-        }
-        size_t n = 1;
-        while (i + n < end && (static_cast<unsigned char>(typed[i + n]) & 0xC0) == 0x80) ++n;
-        i += n;
-        lastKept = i;
-    }
-    return typed.substr(begin, lastKept - begin);
-}
+std::string UserProfileController::trimmedName(const std::string& typed) { return cloud::names::trimmed(typed); }
 
 UserProfileController::~UserProfileController() {
     if (current_ == this) current_ = nullptr;
@@ -158,11 +132,18 @@ void UserProfileController::onConfirmChange() {
     editing(false);
     hideErrors();
     const std::string name = trimmedName(nameInput ? nameInput->text() : "");
-    const auto length = static_cast<int>(pf::utf8::length(name));
-    if (length < kMinNameLength || length > kMaxNameLength) {
-        lastOutcome_ = "nameLength";
-        show(nameLengthError, true);
-        return;
+    // The service's own rules, checked here first: a name it would refuse for its characters
+    // (bidi overrides, zero-width ones, controls) shows as a name it refuses.
+    switch (cloud::names::renameProblem(name)) {
+        case cloud::names::NameProblem::none: break;
+        case cloud::names::NameProblem::length:
+            lastOutcome_ = "nameLength";
+            show(nameLengthError, true);
+            return;
+        case cloud::names::NameProblem::character:
+            lastOutcome_ = "nameCharacters";
+            show(errorUsername, true);
+            return;
     }
     renaming_ = true;
     lastOutcome_ = "pending";

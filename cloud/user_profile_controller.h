@@ -11,13 +11,14 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
+#include "server/cloud/player_names.h"
 
 namespace pitchflick::gamecloud {
 
 class UserProfileController : public pf::Component {
 public:
-    static constexpr int kMinNameLength = 4;
-    static constexpr int kMaxNameLength = 10;
+    static constexpr int kMinNameLength = cloud::names::kMinLength;
+    static constexpr int kMaxNameLength = cloud::names::kMaxRenameLength;
 
     // Scene content, owned by the menu's object tree; any may be absent.
     pf::GameObject* infoPanel = nullptr;

@@ -12,6 +12,7 @@ struct ApiError : std::runtime_error {
         : std::runtime_error(message), http(http), status(std::move(status)) {}
     int http;
     std::string status;
+    int retryAfterSeconds = 0;  // for 429: when trying again may succeed; 0 when unknown
 };
 
 inline ApiError invalidArgument(const std::string& m) { return {400, "INVALID_ARGUMENT", m}; }
@@ -19,7 +20,12 @@ inline ApiError unauthenticated(const std::string& m) { return {401, "UNAUTHENTI
 inline ApiError permissionDenied(const std::string& m) { return {403, "PERMISSION_DENIED", m}; }
 inline ApiError notFound(const std::string& m) { return {404, "NOT_FOUND", m}; }
 inline ApiError alreadyExists(const std::string& m) { return {409, "ALREADY_EXISTS", m}; }
-inline ApiError exhausted(const std::string& m) { return {429, "RESOURCE_EXHAUSTED", m}; }
+inline ApiError exhausted(const std::string& m, int retryAfterSeconds = 0) {
+    ApiError e{429, "RESOURCE_EXHAUSTED", m};
+    e.retryAfterSeconds = retryAfterSeconds;
+    return e;
+}
+inline ApiError tooLarge(const std::string& m) { return {413, "RESOURCE_EXHAUSTED", m}; }
 
 // Field checks for request objects; each throws invalidArgument naming the field.
 namespace fields {

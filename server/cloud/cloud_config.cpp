@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "server/cloud/iso_countries.h"
+
 namespace pitchflick::cloud {
 namespace {
 
@@ -90,8 +92,15 @@ const std::vector<Option>& options() {
                  start = comma + 1;
              }
          }},
-        {"default-country", "CODE", "country for loopback, private and unknown callers (default none)",
-         [](ParsedCommand& p, const std::string& v) { p.config.defaultCountry = v; }},
+        {"default-country", "CODE",
+         "country for loopback, private and unknown callers, and for documents naming no ISO 3166 country "
+         "(default none)",
+         [](ParsedCommand& p, const std::string& v) {
+             if (v.empty()) return void(p.config.defaultCountry.clear());
+             auto code = isoCountry(v);
+             if (!code) throw std::invalid_argument("expected an ISO 3166 two-letter country code");
+             p.config.defaultCountry = *code;
+         }},
         {"assets-dir", "DIR", "the game's assets (Flags, Logos, Icons, data) served by the image search",
          [](ParsedCommand& p, const std::string& v) { p.config.assetsDir = v; }},
         {"image-library", "DIR", "a further folder of pictures, keywords from file names; repeatable",
@@ -117,6 +126,31 @@ const std::vector<Option>& options() {
          [](ParsedCommand& p, const std::string& v) { p.config.signInBurst = toDouble(v); }},
         {"feedback-per-hour", "N", "feedback messages per user and hour (default 10)",
          [](ParsedCommand& p, const std::string& v) { p.config.feedbackPerHour = toInt(v, 0, 100000); }},
+        // Quotas on writes; each 0 for off.
+        {"documents-per-minute", "N", "users document writes per user and minute (default 10; 0 for off)",
+         [](ParsedCommand& p, const std::string& v) { p.config.documentsPerMinute = toInt(v, 0, 1000000); }},
+        {"analytics-events-per-minute", "N",
+         "analytics events per user and minute, one per 512 stored bytes; ten minutes' worth may come at once "
+         "(default 30; 0 for off)",
+         [](ParsedCommand& p, const std::string& v) { p.config.analyticsEventsPerMinute = toInt(v, 0, 1000000); }},
+        {"crash-reports-per-day", "N",
+         "crash reports per user and UTC day; repeats of a stack fold into one (default 5; 0 for off)",
+         [](ParsedCommand& p, const std::string& v) { p.config.crashReportsPerDay = toInt(v, 0, 100000); }},
+        {"crash-report-bytes", "BYTES",
+         "largest crash report stored; a longer stack keeps its head (default 32768; 0 for off)",
+         [](ParsedCommand& p, const std::string& v) {
+             p.config.crashReportBytes = v == "0" ? 0 : toInt(v, 4096, 16 << 20);
+         }},
+        {"save-match-burst", "N", "saveMatch results a user may send at once (default 3; 0 for off)",
+         [](ParsedCommand& p, const std::string& v) { p.config.saveMatchBurst = toInt(v, 0, 100000); }},
+        {"save-match-min-seconds", "N",
+         "after the burst, one saveMatch result per this many seconds (default 60; 0 for off)",
+         [](ParsedCommand& p, const std::string& v) { p.config.saveMatchMinSeconds = toInt(v, 0, 86400); }},
+        {"save-match-per-day", "N", "saveMatch results per user and UTC day (default 200; 0 for off)",
+         [](ParsedCommand& p, const std::string& v) { p.config.saveMatchPerDay = toInt(v, 0, 1000000); }},
+        {"players-per-address", "N",
+         "a caller address (an IPv6 /64) may write as much as this many users together (default 20; 0 for off)",
+         [](ParsedCommand& p, const std::string& v) { p.config.playersPerAddress = toInt(v, 0, 1000000); }},
         {"log-level", "LEVEL", "debug, info, warn, error or off (default info)",
          [](ParsedCommand& p, const std::string& v) {
              if (!log::parseLevel(v, p.config.logLevel)) throw std::invalid_argument("unknown level");

@@ -40,6 +40,17 @@ struct CloudConfig {
     double signInPerMinute = 60, signInBurst = 20;  // per caller address; 0 turns it off
     int feedbackPerHour = 10;                       // per user
 
+    // Quotas on writes, per account; an address gets `playersPerAddress` accounts' worth.
+    // 0 turns each off.
+    int documentsPerMinute = 10;        // "users" document writes
+    int analyticsEventsPerMinute = 30;  // events of up to 512 stored bytes; 10 minutes' worth at once
+    int crashReportsPerDay = 5;         // distinct stacks; repeats of one are counted on it
+    int crashReportBytes = 32 * 1024;   // a longer report keeps the head of its stack
+    int saveMatchBurst = 3;             // results at once ...
+    int saveMatchMinSeconds = 60;       // ... then one per shortest match
+    int saveMatchPerDay = 200;
+    int playersPerAddress = 20;
+
     log::Level logLevel = log::Level::info;
     Clock clock = systemNowMs;  // not a flag: tests move the day boundary with it
 

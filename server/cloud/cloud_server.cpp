@@ -83,7 +83,12 @@ struct CloudServer::Impl {
     }
 
     static void sendError(httplib::Response& res, const ApiError& e) {
-        sendJson(res, e.http, {{"error", {{"status", e.status}, {"message", e.what()}}}});
+        json error = {{"status", e.status}, {"message", e.what()}};
+        if (e.retryAfterSeconds > 0) {
+            error["retryAfterSeconds"] = e.retryAfterSeconds;
+            res.set_header("Retry-After", std::to_string(e.retryAfterSeconds));
+        }
+        sendJson(res, e.http, {{"error", std::move(error)}});
     }
 
     static json parseBody(const httplib::Request& req) {
@@ -140,11 +145,10 @@ struct CloudServer::Impl {
               }));
         s.Put("/v1/users/me", route("/v1/users/me", [this](auto& req, auto& res, auto&) {
                   auto u = user(req);
-                  sendJson(res, 200, service->writeDocument(u, parseBody(req)));
+                  sendJson(res, 200, service->writeDocument(u, parseBody(req), clientAddress(req)));
               }));
         s.Get("/v1/users/name-taken", route("/v1/users/name-taken", [this](auto& req, auto& res, auto&) {
-                  user(req);
-                  sendJson(res, 200, service->nameTaken(req.get_param_value("name")));
+                  sendJson(res, 200, service->nameTaken(user(req), req.get_param_value("name")));
               }));
         s.Post(R"(/v1/functions/([^/]+))", route("/v1/functions", [this](auto& req, auto& res, auto& label) {
                    const std::string name = req.matches[1];
@@ -173,11 +177,11 @@ struct CloudServer::Impl {
               }));
         s.Post("/v1/analytics", route("/v1/analytics", [this](auto& req, auto& res, auto&) {
                    auto u = user(req);
-                   sendJson(res, 200, service->analytics(u, parseBody(req)));
+                   sendJson(res, 200, service->analytics(u, parseBody(req), clientAddress(req)));
                }));
         s.Post("/v1/crash", route("/v1/crash", [this](auto& req, auto& res, auto&) {
                    auto u = user(req);
-                   sendJson(res, 200, service->crash(u, parseBody(req)));
+                   sendJson(res, 200, service->crash(u, parseBody(req), clientAddress(req)));
                }));
         s.Get("/healthz", route("/healthz", [this](auto&, auto& res, auto&) {
                   bool ok = storage->ping();

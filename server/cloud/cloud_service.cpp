@@ -3,6 +3,8 @@
 #include "server/cloud/api_error.h"
 #include "server/cloud/clock.h"
 #include "server/cloud/cloud_log.h"
+#include "server/cloud/iso_countries.h"
+#include "server/cloud/player_names.h"
 #include "server/cloud/tokens.h"
 #include "server/cloud/upstream_search.h"
 
@@ -42,6 +44,23 @@ std::string percentEncodePath(const std::string& path) {
     return out;
 }
 
+// Whole seconds to the next UTC midnight, when the per-day counts start again.
+int secondsToNextDay(std::int64_t nowMs) {
+    constexpr std::int64_t day = 86400000;
+    return static_cast<int>((day - nowMs % day + 999) / 1000);
+}
+
+// The first lines of a stack that fit in `bytes`, cut after a newline (or, for one long line, at
+// a character boundary).
+std::string headOfStack(const std::string& stack, std::size_t bytes) {
+    if (stack.size() <= bytes) return stack;
+    if (bytes == 0) return {};
+    if (auto newline = stack.rfind('\n', bytes - 1); newline != std::string::npos) return stack.substr(0, newline + 1);
+    std::size_t cut = bytes;
+    while (cut > 0 && (static_cast<unsigned char>(stack[cut]) & 0xC0) == 0x80) --cut;
+    return stack.substr(0, cut);
+}
+
 }  // namespace
 
 CloudService::CloudService(const CloudConfig& config, Storage& storage, const ImageLibrary& images,
@@ -51,10 +70,11 @@ CloudService::CloudService(const CloudConfig& config, Storage& storage, const Im
       images_(images),
       countries_(countries),
       mail_(mail),
-      signIns_(config.signInPerMinute, config.signInBurst) {}
+      quotas_(config),
+      defaultCountry_(isoCountry(config.defaultCountry).value_or("")) {}
 
 json CloudService::signIn(const std::string& clientAddress) {
-    if (!signIns_.allow(clientAddress, config_.clock())) throw exhausted("too many sign-ins from this address");
+    quotas_.signIn(clientAddress, config_.clock());
     auto id = newUserId();
     auto token = newBearerToken();
     storage_.createAccount(id, tokenHash(token), config_.clock());
@@ -82,7 +102,7 @@ json CloudService::readDocument(const UserRecord& user) {
     return doc;
 }
 
-json CloudService::writeDocument(const UserRecord& user, const json& body) {
+json CloudService::writeDocument(const UserRecord& user, const json& body, const std::string& clientAddress) {
     if (!body.is_object()) throw invalidArgument("the document must be a JSON object");
     for (auto it = body.begin(); it != body.end(); ++it) {
         const auto& key = it.key();
@@ -98,27 +118,43 @@ json CloudService::writeDocument(const UserRecord& user, const json& body) {
         if (!body["is_banned"].is_boolean()) throw invalidArgument("\"is_banned\" must be true or false");
         if (body["is_banned"].get<bool>() != user.banned) throw permissionDenied("\"is_banned\" is set by the service");
     }
-    std::string name = user.name, country = user.country;
+    std::optional<NewName> newName;
     if (body.contains("name")) {
-        name = fields::string(body, "name", kMaxNameCodePoints * 4);
-        if (name.empty() || fields::codePoints(name) > kMaxNameCodePoints || fields::hasControlCharacters(name))
-            throw invalidArgument("\"name\" must be 1 to 32 characters without control characters");
+        const auto name = names::trimmed(fields::string(body, "name", kMaxNameCodePoints * 4));
+        // The name written unchanged is no new name: it keeps its place, also one kept from
+        // before names were compared folded.
+        if (!user.hasDocument || name != user.name) {
+            const auto problem = user.hasDocument ? names::renameProblem(name) : names::newAccountProblem(name);
+            if (problem == names::NameProblem::character)
+                throw invalidArgument("\"name\" has control or format characters");
+            if (problem == names::NameProblem::length)
+                throw invalidArgument(user.hasDocument ? "\"name\" must be 4 to 10 characters"
+                                                       : "\"name\" must be 4 to 32 characters");
+            newName = NewName{name, names::folded(name)};
+        }
     } else if (!user.hasDocument) {
         throw invalidArgument("\"name\" is required for a new document");
     }
+    std::string country = user.country;
     if (body.contains("country")) {
-        country = fields::string(body, "country", 64);
-        if (fields::hasControlCharacters(country)) throw invalidArgument("\"country\" has control characters");
+        // Anything but an ISO 3166 code ("Unknown" when the game could not tell) is the default.
+        country = isoCountry(fields::string(body, "country", 64)).value_or(defaultCountry_);
+    } else if (!user.hasDocument) {
+        country = defaultCountry_;
     }
-    if (!storage_.writeDocument(user.id, name, country, config_.clock()))
+    quotas_.documentWrite(user.id, clientAddress, config_.clock());
+    if (!storage_.writeDocument(user.id, newName, country, config_.clock()))
         throw alreadyExists("the name is taken");
     auto updated = storage_.userById(user.id);
     return readDocument(*updated);
 }
 
-json CloudService::nameTaken(const std::string& name) {
-    if (name.empty() || name.size() > kMaxNameCodePoints * 4) throw invalidArgument("\"name\" must be 1 to 32 characters");
-    return {{"taken", storage_.nameTaken(name)}};
+json CloudService::nameTaken(const UserRecord& user, const std::string& typed) {
+    if (typed.size() > kMaxNameCodePoints * 4) throw invalidArgument("\"name\" must be 1 to 32 characters");
+    const auto name = names::trimmed(typed);
+    if (name.empty() || names::characters(name) < 0) throw invalidArgument("\"name\" must be 1 to 32 characters");
+    const bool own = user.hasDocument && name == user.name;
+    return {{"taken", own || storage_.nameTaken(names::folded(name), user.id)}};
 }
 
 bool CloudService::knownFunction(const std::string& name) {
@@ -129,14 +165,14 @@ bool CloudService::knownFunction(const std::string& name) {
 json CloudService::callFunction(const std::string& name, const UserRecord& user, const json& body,
                                 const std::string& clientAddress, const std::string& baseUrl) {
     const json& data = dataOf(body);
-    if (name == "saveMatch") return saveMatch(user, data);
+    if (name == "saveMatch") return saveMatch(user, data, clientAddress);
     if (name == "getLeaderboardByDate") return leaderboard(user, data);
     if (name == "sendEmail") return sendEmail(user, data, clientAddress);
     if (name == "scrapeDuckDuckGoImage") return imageSearch(data, baseUrl);
     throw notFound("no function named " + name);
 }
 
-json CloudService::saveMatch(const UserRecord& user, const json& data) {
+json CloudService::saveMatch(const UserRecord& user, const json& data, const std::string& clientAddress) {
     // Results count for the caller only: the id in the body must be the token's.
     if (fields::string(data, "userId", kIdBytes) != user.id)
         throw permissionDenied("\"userId\" is not the signed-in user");
@@ -150,8 +186,18 @@ json CloudService::saveMatch(const UserRecord& user, const json& data) {
         throw invalidArgument("exactly one of \"win\", \"draw\" and \"lost\" must be true");
     delta.playerGoals = fields::integer(match, "playerGoals", 0, 1000);
     delta.opponentGoals = fields::integer(match, "opponentGoals", 0, 1000);
-    const auto day = utcDay(config_.clock());
-    storage_.addMatch(user.id, day, delta);
+    const auto now = config_.clock();
+    const auto day = utcDay(now);
+    quotas_.saveMatch(clientAddress, now);
+    // No faster than matches can be played, and a day holds at most so many.
+    const MatchPace pace{now, std::int64_t{config_.saveMatchMinSeconds} * 1000, config_.saveMatchBurst,
+                         config_.saveMatchPerDay};
+    const auto saved = storage_.addMatch(user.id, day, delta, pace);
+    if (saved.outcome == SavedMatch::tooSoon)
+        throw exhausted("results come faster than matches are played",
+                        static_cast<int>(std::min<std::int64_t>((saved.waitMs + 999) / 1000, 86400)));
+    if (saved.outcome == SavedMatch::dayFull)
+        throw exhausted("no more results are taken today", secondsToNextDay(now));
     return {{"message", "Match saved for " + day}};
 }
 
@@ -189,8 +235,9 @@ json CloudService::sendEmail(const UserRecord& user, const json& data, const std
     f.country = user.country;
     if (f.country.empty() || f.country == "Unknown") f.country = countries_.countryOf(clientAddress).value_or("");
     f.created = config_.clock();
+    quotas_.feedback(clientAddress, f.created);
     auto id = storage_.addFeedback(f, f.created - 3600 * 1000, config_.feedbackPerHour);
-    if (!id) throw exhausted("too many messages; try again later");
+    if (!id) throw exhausted("too many messages; try again later", 3600);  // the window is an hour
     f.id = *id;
     log::info("feedback stored", {{"feedback", f.id}, {"user", f.userId}});
     mail_.enqueue(f);
@@ -214,7 +261,7 @@ json CloudService::country(const std::string& clientAddress) {
     return {{"country", *code}};
 }
 
-json CloudService::analytics(const UserRecord& user, const json& body) {
+json CloudService::analytics(const UserRecord& user, const json& body, const std::string& clientAddress) {
     if (!body.is_object()) throw invalidArgument("the request must be a JSON object");
     auto events = body.find("events");
     if (events == body.end() || !events->is_array()) throw invalidArgument("\"events\" must be a list");
@@ -269,21 +316,51 @@ json CloudService::analytics(const UserRecord& user, const json& body) {
         r.received = now;
         records.push_back(std::move(r));
     }
+    // Charged by what it stores, so the quota bounds bytes as well as events.
+    double units = 0;
+    for (const auto& r : records)
+        units += std::max<std::size_t>(
+            1, (r.name.size() + r.paramsJson.size() + r.userPropertiesJson.size() + Quotas::kAnalyticsUnitBytes - 1) /
+                   Quotas::kAnalyticsUnitBytes);
+    if (!records.empty()) quotas_.analytics(user.id, clientAddress, units, now);
     if (!records.empty()) storage_.addEvents(records);
     return {{"accepted", records.size()}};
 }
 
-json CloudService::crash(const UserRecord& user, const json& body) {
+json CloudService::crash(const UserRecord& user, const json& body, const std::string& clientAddress) {
     if (!body.is_object()) throw invalidArgument("the report must be a JSON object");
+    auto stack = fields::string(body, "stack", 32000, false);
     json report = {{"message", fields::string(body, "message", 2000)},
-                   {"stack", fields::string(body, "stack", 32000, false)},
                    {"version", fields::string(body, "version", 64, false)},
                    {"platform", fields::string(body, "platform", 64, false)}};
     if (body.contains("fatal")) report["fatal"] = fields::boolean(body, "fatal");
     if (body.contains("time")) report["time"] = fields::integer(body, "time", 0, INT64_MAX);
-    storage_.addCrash(user.id, report.dump(), config_.clock());
-    log::warn("crash report stored", {{"user", user.id}, {"fatal", report.value("fatal", false)}});
-    return {{"stored", true}};
+    // Repeats of one crash fold by its stack (its message when it has none), before trimming.
+    const auto foldKey = sha256Hex(stack.empty() ? "message:" + report["message"].get<std::string>() : stack);
+    report["stack"] = stack;
+    if (config_.crashReportBytes > 0 && report.dump().size() > static_cast<std::size_t>(config_.crashReportBytes)) {
+        const auto limit = static_cast<std::size_t>(config_.crashReportBytes);
+        report["stack"] = "";
+        report["stackTrimmed"] = true;
+        const std::size_t rest = report.dump().size();
+        if (rest >= limit) throw tooLarge("the crash report is larger than " + std::to_string(limit) + " bytes");
+        // The frames nearest the fault come first: keep whole lines of them, dropping what is
+        // still over until the report (escapes and all) fits.
+        stack = headOfStack(stack, limit - rest);
+        report["stack"] = stack;
+        for (std::size_t size; (size = report.dump().size()) > limit;) {
+            stack = headOfStack(stack, stack.size() - std::min(stack.size(), size - limit));
+            report["stack"] = stack;
+        }
+    }
+    const auto now = config_.clock();
+    quotas_.crashReport(clientAddress, now);
+    const auto outcome = storage_.addCrash(user.id, utcDay(now), foldKey, report.dump(), now, config_.crashReportsPerDay);
+    if (outcome == CrashIntake::dayFull)
+        throw exhausted("no more crash reports are taken from this player today", secondsToNextDay(now));
+    if (outcome == CrashIntake::stored)
+        log::warn("crash report stored", {{"user", user.id}, {"fatal", report.value("fatal", false)}});
+    return {{"stored", true}, {"repeat", outcome == CrashIntake::folded}};
 }
 
 }  // namespace pitchflick::cloud

@@ -8,7 +8,7 @@
 #include "server/cloud/country_lookup.h"
 #include "server/cloud/image_library.h"
 #include "server/cloud/mail_delivery.h"
-#include "server/cloud/rate_limiter.h"
+#include "server/cloud/quotas.h"
 #include "server/cloud/storage.h"
 
 namespace pitchflick::cloud {
@@ -23,8 +23,10 @@ public:
     UserRecord authenticate(const std::string& authorizationHeader);
 
     nlohmann::json readDocument(const UserRecord& user);
-    nlohmann::json writeDocument(const UserRecord& user, const nlohmann::json& body);
-    nlohmann::json nameTaken(const std::string& name);
+    nlohmann::json writeDocument(const UserRecord& user, const nlohmann::json& body, const std::string& clientAddress);
+    // Taken when another player holds the name as players read it, or when it is the caller's
+    // own name unchanged; the caller may change the case of their own name.
+    nlohmann::json nameTaken(const UserRecord& user, const std::string& name);
 
     // `body` is the whole request, {"data": …}; the answer is the bare result.
     nlohmann::json callFunction(const std::string& name, const UserRecord& user, const nlohmann::json& body,
@@ -32,13 +34,13 @@ public:
     static bool knownFunction(const std::string& name);
 
     nlohmann::json country(const std::string& clientAddress);
-    nlohmann::json analytics(const UserRecord& user, const nlohmann::json& body);
-    nlohmann::json crash(const UserRecord& user, const nlohmann::json& body);
+    nlohmann::json analytics(const UserRecord& user, const nlohmann::json& body, const std::string& clientAddress);
+    nlohmann::json crash(const UserRecord& user, const nlohmann::json& body, const std::string& clientAddress);
 
     static constexpr int kBoardSize = 50;
 
 private:
-    nlohmann::json saveMatch(const UserRecord& user, const nlohmann::json& data);
+    nlohmann::json saveMatch(const UserRecord& user, const nlohmann::json& data, const std::string& clientAddress);
     nlohmann::json leaderboard(const UserRecord& user, const nlohmann::json& data);
     nlohmann::json sendEmail(const UserRecord& user, const nlohmann::json& data, const std::string& clientAddress);
     nlohmann::json imageSearch(const nlohmann::json& data, const std::string& baseUrl);
@@ -48,7 +50,8 @@ private:
     const ImageLibrary& images_;
     const CountryLookup& countries_;
     MailDelivery& mail_;
-    RateLimiter signIns_;
+    Quotas quotas_;
+    std::string defaultCountry_;  // an ISO code or empty
 };
 
 }  // namespace pitchflick::cloud

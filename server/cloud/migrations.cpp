@@ -2,7 +2,11 @@
 
 #include <chrono>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "server/cloud/cloud_log.h"
+#include "server/cloud/player_names.h"
 
 namespace pitchflick::cloud {
 namespace {
@@ -11,7 +15,33 @@ struct Migration {
     int version;
     const char* sqlite;
     const char* postgresql;  // nullptr: the same text as for SQLite
+    void (*after)(SqlConnection&) = nullptr;  // work the database cannot do alone, in the same transaction
 };
+
+// Names are compared as players read them (names::folded). Names that were already one name
+// that way are kept as they are: the oldest keeps the key, the others have none, so no later
+// name can join them while they stay; each is logged for the operator.
+void foldExistingNames(SqlConnection& c) {
+    c.prepare("fold_names_all", "SELECT id, name FROM users WHERE has_document = 1 ORDER BY created, id");
+    c.prepare("fold_names_set", "UPDATE users SET name_key = $2 WHERE id = $1");
+    std::unordered_map<std::string, std::string> holders;
+    int clashes = 0;
+    for (const auto& row : c.run("fold_names_all", {})) {
+        const auto& id = row.text(0);
+        const auto& name = row.text(1);
+        const auto key = names::folded(name);
+        auto [held, fresh] = holders.try_emplace(key, id);
+        if (fresh) {
+            c.run("fold_names_set", {id, key});
+            continue;
+        }
+        ++clashes;
+        log::warn("existing name is the same as another once case and forms are folded; kept as it is",
+                  {{"user", id}, {"name", name}, {"same as user", held->second}});
+    }
+    if (clashes > 0) log::warn("names kept that clash once folded", {{"count", clashes}});
+    c.execScript("CREATE UNIQUE INDEX users_name_key ON users(name_key) WHERE has_document = 1");
+}
 
 const std::vector<Migration>& migrations() {
     static const std::vector<Migration> all = {
@@ -120,6 +150,18 @@ const std::vector<Migration>& migrations() {
             INSERT INTO daily_lead_counts (day, total_score, lead, players)
               SELECT day, total_score, substr(user_id, 1, 1), COUNT(*) FROM daily_scores
               GROUP BY day, total_score, substr(user_id, 1, 1);)"},
+        // Names compared as players read them; the pace of a player's results; crash reports
+        // folded per player, day and stack.
+        {5,
+         R"(DROP INDEX users_name;
+            ALTER TABLE users ADD COLUMN name_key TEXT;
+            ALTER TABLE users ADD COLUMN match_pace BIGINT NOT NULL DEFAULT 0;
+            ALTER TABLE crash_reports ADD COLUMN day TEXT NOT NULL DEFAULT '';
+            ALTER TABLE crash_reports ADD COLUMN stack_hash TEXT NOT NULL DEFAULT '';
+            ALTER TABLE crash_reports ADD COLUMN repeats INTEGER NOT NULL DEFAULT 1;
+            CREATE UNIQUE INDEX crash_reports_fold ON crash_reports(user_id, day, stack_hash) WHERE stack_hash <> '';
+            CREATE INDEX crash_reports_user_day ON crash_reports(user_id, day);)",
+         nullptr, foldExistingNames},
     };
     return all;
 }
@@ -128,7 +170,7 @@ const std::vector<Migration>& migrations() {
 
 int latestSchemaVersion() { return migrations().back().version; }
 
-void migrate(SqlConnection& c) {
+void migrate(SqlConnection& c, int upTo) {
     const bool pg = c.dialect() == SqlDialect::postgresql;
     c.execScript(pg ? "BEGIN" : "BEGIN IMMEDIATE");
     try {
@@ -146,8 +188,9 @@ void migrate(SqlConnection& c) {
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
         for (const auto& m : migrations()) {
-            if (m.version <= current) continue;
+            if (m.version <= current || m.version > upTo) continue;
             c.execScript(pg && m.postgresql ? m.postgresql : m.sqlite);
+            if (m.after) m.after(c);
             c.run("migration_done", {std::int64_t{m.version}, std::int64_t{now}});
         }
         c.execScript("COMMIT");

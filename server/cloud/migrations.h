@@ -5,8 +5,9 @@
 
 namespace pitchflick::cloud {
 
-// Brings the database to the newest version; safe when several instances start at once.
-void migrate(SqlConnection& connection);
 int latestSchemaVersion();
+// Brings the database to the newest version (or to `upTo`, to build an older one); safe when
+// several instances start at once.
+void migrate(SqlConnection& connection, int upTo = latestSchemaVersion());
 
 }  // namespace pitchflick::cloud

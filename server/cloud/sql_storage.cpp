@@ -1,7 +1,8 @@
 // The storage over SQL: one text per statement for both dialects, a pool of connections, each
 // with every statement prepared once when it opens.
-#include <condition_variable>
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "server/cloud/migrations.h"
+#include "server/cloud/player_names.h"
 #include "server/cloud/sql_connection.h"
 #include "server/cloud/storage.h"
 
@@ -25,10 +27,17 @@ const Statement kStatements[] = {
     {"user_by_token",
      "SELECT id, has_document, name, country, created, last_online, is_banned FROM users WHERE token_hash = $1"},
     {"user_by_id", "SELECT id, has_document, name, country, created, last_online, is_banned FROM users WHERE id = $1"},
-    {"write_document",
-     "UPDATE users SET has_document = 1, name = $2, country = $3, last_online = $4 WHERE id = $1 AND NOT EXISTS "
-     "(SELECT 1 FROM users o WHERE o.has_document = 1 AND o.name = $2 AND o.id <> $1) RETURNING id"},
-    {"name_taken", "SELECT 1 FROM users WHERE has_document = 1 AND name = $1 LIMIT 1"},
+    {"write_named",
+     "UPDATE users SET has_document = 1, name = $2, name_key = $3, country = $4, last_online = $5 WHERE id = $1 "
+     "AND NOT EXISTS (SELECT 1 FROM users o WHERE o.has_document = 1 AND o.name_key = $3 AND o.id <> $1) RETURNING id"},
+    {"write_unnamed", "UPDATE users SET has_document = 1, country = $2, last_online = $3 WHERE id = $1 RETURNING id"},
+    {"name_taken", "SELECT 1 FROM users WHERE has_document = 1 AND name_key = $1 AND id <> $2 LIMIT 1"},
+    // One result per interval after a burst: match_pace is when the player's results would be
+    // back to none waiting; a result is taken while that is at most (burst - 1) intervals ahead.
+    {"pace_match",
+     "UPDATE users SET match_pace = (CASE WHEN match_pace > CAST($2 AS BIGINT) THEN match_pace ELSE CAST($2 AS BIGINT) END) "
+     "+ CAST($3 AS BIGINT) WHERE id = $1 AND match_pace <= CAST($2 AS BIGINT) + CAST($4 AS BIGINT) RETURNING match_pace"},
+    {"pace_of", "SELECT match_pace FROM users WHERE id = $1"},
     {"set_banned", "UPDATE users SET is_banned = $2 WHERE id = $1 RETURNING id"},
     // Returns a row only when this made the day's row, so a save knows whether its player was on
     // the board before; on a row made at the same moment by another save it waits and returns none.
@@ -43,7 +52,7 @@ const Statement kStatements[] = {
      "total_score = daily_scores.total_score + excluded.total_score, "
      "goals_for = daily_scores.goals_for + excluded.goals_for, "
      "goals_against = daily_scores.goals_against + excluded.goals_against "
-     "RETURNING win, lost, draw, played, total_score"},
+     "WHERE daily_scores.played < CAST($9 AS BIGINT) RETURNING win, lost, draw, played, total_score"},
     {"top_of_day",
      "SELECT s.user_id, u.name, u.country, s.win, s.lost, s.draw, s.played, s.total_score FROM daily_scores s "
      "JOIN users u ON u.id = s.user_id WHERE s.day = $1 AND u.is_banned = 0 "
@@ -82,12 +91,21 @@ const Statement kStatements[] = {
      "VALUES ($1, $2, $3, $4, $5, $6, $7)"},
     {"event_counts",
      "SELECT day, name, COUNT(*) FROM analytics_events WHERE day >= $1 GROUP BY day, name ORDER BY day, name"},
-    {"add_crash", "INSERT INTO crash_reports (user_id, report, created) VALUES ($1, $2, $3)"},
+    {"fold_crash",
+     "UPDATE crash_reports SET repeats = repeats + 1 WHERE user_id = $1 AND day = $2 AND stack_hash = $3 "
+     "AND stack_hash <> '' RETURNING repeats"},
+    // A report of the same stack stored at the same moment is folded into it by the index.
+    {"add_crash",
+     "INSERT INTO crash_reports (user_id, day, stack_hash, report, created, repeats) "
+     "SELECT CAST($1 AS TEXT), CAST($2 AS TEXT), CAST($3 AS TEXT), CAST($4 AS TEXT), CAST($5 AS BIGINT), 1 "
+     "WHERE (SELECT COUNT(*) FROM crash_reports WHERE user_id = $1 AND day = $2) < $6 "
+     "ON CONFLICT (user_id, day, stack_hash) WHERE stack_hash <> '' "
+     "DO UPDATE SET repeats = crash_reports.repeats + 1 RETURNING repeats"},
     {"crash_count", "SELECT COUNT(*) FROM crash_reports"},
     {"seed_user",
-     "INSERT INTO users (id, token_hash, has_document, name, country, created, last_online) "
-     "VALUES ($1, $2, 1, $3, $4, $5, $5) ON CONFLICT (id) DO UPDATE SET name = excluded.name, "
-     "country = excluded.country, has_document = 1"},
+     "INSERT INTO users (id, token_hash, has_document, name, name_key, country, created, last_online) "
+     "VALUES ($1, $2, 1, $3, $6, $4, $5, $5) ON CONFLICT (id) DO UPDATE SET name = excluded.name, "
+     "name_key = excluded.name_key, country = excluded.country, has_document = 1"},
     {"seed_score",
      "INSERT INTO daily_scores (day, user_id, win, lost, draw, played, total_score, goals_for, goals_against) "
      "VALUES ($1, $2, $3, $4, $5, $6, $7, 0, 0) ON CONFLICT (day, user_id) DO UPDATE SET win = excluded.win, "
@@ -340,11 +358,14 @@ public:
         return userFrom(rows[0]);
     }
 
-    bool writeDocument(const std::string& id, const std::string& name, const std::string& country,
+    bool writeDocument(const std::string& id, const std::optional<NewName>& name, const std::string& country,
                        std::int64_t now) override {
         bool written = false;
         try {
-            write([&](SqlConnection& c) { written = !c.run("write_document", {id, name, country, now}).empty(); });
+            write([&](SqlConnection& c) {
+                written = name ? !c.run("write_named", {id, name->name, name->key, country, now}).empty()
+                               : !c.run("write_unnamed", {id, country, now}).empty();
+            });
         } catch (const SqlError& e) {
             // The unique index caught a rename that raced another to the same name.
             std::string m = e.what();
@@ -353,9 +374,9 @@ public:
         return written;
     }
 
-    bool nameTaken(const std::string& name) override {
+    bool nameTaken(const std::string& nameKey, const std::string& exceptId) override {
         auto c = pool_.acquire();
-        return !c->run("name_taken", {name}).empty();
+        return !c->run("name_taken", {nameKey, exceptId}).empty();
     }
 
     bool setBanned(const std::string& id, bool banned) override {
@@ -364,22 +385,45 @@ public:
         return found;
     }
 
-    DayScore addMatch(const std::string& userId, const std::string& day, const MatchDelta& m) override {
+    SavedMatch addMatch(const std::string& userId, const std::string& day, const MatchDelta& m,
+                        const MatchPace& pace) override {
         const std::int64_t win = m.win, lost = m.lost, draw = m.draw;
         const std::int64_t points = 3 * win + draw;
-        DayScore score;
-        // The score and the board's counts change in one transaction.
-        write(
-            [&](SqlConnection& c) {
-                const bool first = !c.run("open_day", {day, userId}).empty();
-                auto rows = c.run("add_match", {day, userId, win, lost, draw, points, m.playerGoals, m.opponentGoals});
-                score = scoreFrom(rows.at(0), 0);
-                BoardCountChanges counts;
-                counts.move(day, userId, first ? std::nullopt : std::optional(score.totalScore - points), score.totalScore);
-                counts.apply(c);
-            },
-            true);
-        return score;
+        const std::int64_t perDay = pace.perDay > 0 ? pace.perDay : INT64_MAX;
+        const bool paced = pace.burst > 0 && pace.intervalMs > 0;
+        SavedMatch out;
+        // The pace, the score and the board's counts change in one transaction; a refusal
+        // part-way rolls back what came before it.
+        struct Refused {
+            SavedMatch why;
+        };
+        try {
+            write(
+                [&](SqlConnection& c) {
+                    if (paced && c.run("pace_match", {userId, pace.now, pace.intervalMs,
+                                                      (pace.burst - 1) * pace.intervalMs})
+                                     .empty()) {
+                        SavedMatch refused{SavedMatch::tooSoon, {}, pace.intervalMs};
+                        if (auto rows = c.run("pace_of", {userId}); !rows.empty())
+                            refused.waitMs = std::max<std::int64_t>(
+                                1, rows[0].integer(0) - (pace.burst - 1) * pace.intervalMs - pace.now);
+                        throw Refused{refused};
+                    }
+                    const bool first = !c.run("open_day", {day, userId}).empty();
+                    auto rows = c.run("add_match",
+                                      {day, userId, win, lost, draw, points, m.playerGoals, m.opponentGoals, perDay});
+                    if (rows.empty()) throw Refused{{SavedMatch::dayFull, {}, 0}};
+                    out.score = scoreFrom(rows.at(0), 0);
+                    BoardCountChanges counts;
+                    counts.move(day, userId, first ? std::nullopt : std::optional(out.score.totalScore - points),
+                                out.score.totalScore);
+                    counts.apply(c);
+                },
+                true);
+        } catch (const Refused& r) {
+            return r.why;
+        }
+        return out;
     }
 
     std::vector<BoardEntry> topOfDay(const std::string& day, int limit) override {
@@ -457,8 +501,19 @@ public:
         return out;
     }
 
-    void addCrash(const std::string& userId, const std::string& reportJson, std::int64_t now) override {
-        write([&](SqlConnection& c) { c.run("add_crash", {userId, reportJson, now}); });
+    CrashIntake addCrash(const std::string& userId, const std::string& day, const std::string& foldKey,
+                         const std::string& reportJson, std::int64_t now, int perDay) override {
+        CrashIntake outcome = CrashIntake::dayFull;
+        write([&](SqlConnection& c) {
+            if (!c.run("fold_crash", {userId, day, foldKey}).empty()) {
+                outcome = CrashIntake::folded;
+                return;
+            }
+            const std::int64_t limit = perDay > 0 ? perDay : INT64_MAX;
+            auto rows = c.run("add_crash", {userId, day, foldKey, reportJson, now, limit});
+            if (!rows.empty()) outcome = rows[0].integer(0) > 1 ? CrashIntake::folded : CrashIntake::stored;
+        });
+        return outcome;
     }
 
     std::int64_t crashCount() override {
@@ -471,7 +526,7 @@ public:
             [&](SqlConnection& c) {
                 BoardCountChanges counts;
                 for (const auto& [u, tokenHash, days] : users) {
-                    c.run("seed_user", {u.id, tokenHash, u.name, u.country, u.created});
+                    c.run("seed_user", {u.id, tokenHash, u.name, u.country, u.created, names::folded(u.name)});
                     for (const auto& d : days) {
                         std::optional<std::int64_t> before;
                         if (auto rows = c.run("total_of_day", {d.day, u.id}); !rows.empty()) before = rows[0].integer(0);

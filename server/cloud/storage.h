@@ -29,6 +29,27 @@ struct MatchDelta {
     std::int64_t playerGoals = 0, opponentGoals = 0;
 };
 
+// How fast one player's results may come in; a 0 turns its check off.
+struct MatchPace {
+    std::int64_t now = 0;         // ms since the epoch
+    std::int64_t intervalMs = 0;  // one result per this much time, after the burst
+    std::int64_t burst = 0;       // results that may come at once
+    std::int64_t perDay = 0;      // results in one day's map
+};
+
+struct SavedMatch {
+    enum Outcome { saved, tooSoon, dayFull } outcome = saved;
+    DayScore score;            // the day's map after the save
+    std::int64_t waitMs = 0;   // tooSoon: until the next result is taken
+};
+
+struct NewName {
+    std::string name;  // as it is shown
+    std::string key;   // as it is compared (names::folded)
+};
+
+enum class CrashIntake { stored, folded, dayFull };
+
 struct BoardEntry {
     std::string userId, name, country;
     DayScore score;
@@ -70,14 +91,18 @@ public:
     virtual void createAccount(const std::string& id, const std::string& tokenHash, std::int64_t now) = 0;
     virtual std::optional<UserRecord> userByTokenHash(const std::string& tokenHash) = 0;
     virtual std::optional<UserRecord> userById(const std::string& id) = 0;
-    // Writes the owner's document; false when another document already holds `name`.
-    virtual bool writeDocument(const std::string& id, const std::string& name, const std::string& country,
+    // Writes the owner's document. With `name` it takes that name too, unless another document
+    // holds the same key (false then); without, the name and its key stay as they are.
+    virtual bool writeDocument(const std::string& id, const std::optional<NewName>& name, const std::string& country,
                                std::int64_t now) = 0;
-    virtual bool nameTaken(const std::string& name) = 0;
+    // True when a document other than `exceptId`'s holds the name key.
+    virtual bool nameTaken(const std::string& nameKey, const std::string& exceptId) = 0;
     virtual bool setBanned(const std::string& id, bool banned) = 0;
 
-    // Adds one match to the user's map of `day` in a single atomic statement.
-    virtual DayScore addMatch(const std::string& userId, const std::string& day, const MatchDelta& match) = 0;
+    // Adds one match to the user's map of `day` atomically, unless `pace` refuses it (then
+    // nothing changes).
+    virtual SavedMatch addMatch(const std::string& userId, const std::string& day, const MatchDelta& match,
+                                const MatchPace& pace = {}) = 0;
     // The day's best, banned users left out: total score descending, then user id ascending.
     virtual std::vector<BoardEntry> topOfDay(const std::string& day, int limit) = 0;
     virtual std::optional<RankEntry> rankOfDay(const std::string& day, const std::string& userId) = 0;
@@ -92,7 +117,10 @@ public:
 
     virtual void addEvents(const std::vector<AnalyticsEventRecord>& events) = 0;
     virtual std::vector<EventCount> eventCounts(const std::string& fromDay) = 0;
-    virtual void addCrash(const std::string& userId, const std::string& reportJson, std::int64_t now) = 0;
+    // Stores a report, or counts it on the one of the same `foldKey` the user sent that day; a
+    // new one is refused once the user stored `perDay` that day (0: no limit).
+    virtual CrashIntake addCrash(const std::string& userId, const std::string& day, const std::string& foldKey,
+                                 const std::string& reportJson, std::int64_t now, int perDay) = 0;
     virtual std::int64_t crashCount() = 0;
 
     // Creates or overwrites demo users and their day maps in one transaction (the board seeding tool).

@@ -48,7 +48,9 @@ std::string newBearerToken() {
     return token;
 }
 
-std::string tokenHash(const std::string& token) {
+std::string tokenHash(const std::string& token) { return sha256Hex(token); }
+
+std::string sha256Hex(const std::string& token) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr) != 1)

@@ -7,5 +7,6 @@ namespace pitchflick::cloud {
 std::string newUserId();      // 28 characters from [A-Za-z0-9], 166 random bits
 std::string newBearerToken(); // 43 characters of base64url, 256 random bits
 std::string tokenHash(const std::string& token);  // hex SHA-256
+std::string sha256Hex(const std::string& bytes);
 
 }  // namespace pitchflick::cloud

@@ -2,6 +2,7 @@
 // goes later; one it refuses is dropped rather than retried forever.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "ads_analytics/analytics_uploader.h"
 #include "cloud/cloud_client.h"
 #include "platform/threads/main_thread_queue.h"
+#include "server/cloud/cloud_server.h"
 #include "server/cloud/embedded_cloud.h"
 #include "tests/ads_analytics/analytics_cloud_support.h"
 
@@ -97,6 +99,42 @@ TEST_F(UploaderTest, ARefusedBatchIsDroppedAndTheNextOneStillGoes) {
     ASSERT_TRUE(until([&] { return uploader.sentByName().count("fine") == 1; }, [&] { uploader.tick(Clock::now()); }));
     EXPECT_EQ(uploader.droppedByName().at("9starts_with_a_digit"), 1);
     EXPECT_EQ(uploader.queued(), 0u);
+}
+
+// Over the service's quota the batch waits as long as the service says, then goes: nothing is
+// lost and nothing is sent sooner. The service's clock and the uploader's are both the test's.
+TEST_F(UploaderTest, OverTheQuotaItWaitsAsTheServiceSaysAndKeepsTheEvents) {
+    std::atomic<std::int64_t> serviceNow{1798070400000LL};
+    pitchflick::cloud::CloudConfig config;
+    config.port = 0;
+    config.dataDir = (folder_ / "quota").string();
+    config.logLevel = pitchflick::cloud::log::Level::off;
+    config.analyticsEventsPerMinute = 1;  // ten at once, then one a minute
+    config.clock = [&] { return serviceNow.load(); };
+    pitchflick::cloud::CloudServer server(config);
+    CloudClient client(pitchflick::gamecloud::CloudClientOptions{"http://127.0.0.1:" + std::to_string(server.start())});
+    bool signedIn = false;
+    client.request("POST", "/v1/auth/anonymous", nlohmann::json::object(), [&](const auto& r) {
+        client.storeSignIn({r.body["userId"], r.body["token"]});
+        signedIn = true;
+    });
+    ASSERT_TRUE(until([&] { return signedIn; }));
+
+    AnalyticsUploader uploader([&] { return &client; }, [] { return true; },
+                               {.batchSize = 10, .interval = 1ms, .longestPause = 600s});
+    for (int i = 0; i < 12; ++i) uploader.enqueue(event("screen_view"));
+    ASSERT_TRUE(until([&] { return uploader.failedBatches() == 1 && uploader.inFlight() == 0; },
+                      [&] { uploader.tick(Clock::now()); }));
+    const auto now = Clock::now();
+    EXPECT_EQ(uploader.sentByName().at("screen_view"), 10);
+    EXPECT_EQ(uploader.queued(), 2u);  // kept, to be sent again
+    EXPECT_TRUE(uploader.droppedByName().empty());
+
+    uploader.tick(now + 100s);  // two events at one a minute: the service asked for two minutes
+    EXPECT_EQ(uploader.inFlight(), 0u);
+    serviceNow += 120000;
+    ASSERT_TRUE(until([&] { return uploader.sentByName().at("screen_view") == 12; }, [&] { uploader.tick(now + 121s); }));
+    EXPECT_EQ(uploader.failedBatches(), 1);
 }
 
 }  // namespace

@@ -2,10 +2,17 @@
 // sends it to a real cloud service on loopback and removes it once accepted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <regex>
 
+#include "ads_analytics/crash_report_sender.h"
+#include "cloud/cloud_client.h"
+#include "platform/threads/main_thread_queue.h"
+#include "server/cloud/cloud_server.h"
 #include "tests/ads_analytics/analytics_cloud_support.h"
 #include "tests/cloud/game_against_cloud.h"
 
@@ -69,6 +76,45 @@ TEST(CrashReports, AForcedCrashIsReportedAtTheNextStart) {
         ASSERT_TRUE(std::regex_search(out, m, std::regex(R"re("userId":"([^"]+)")re")));
         EXPECT_EQ(stored[0].userId, m[1].str());
     }
+}
+
+// Over the service's daily quota the reports stay where they are for a later start.
+TEST(CrashReports, ReportsOverTheQuotaWaitForALaterStart) {
+    Sandbox box("crash-quota");
+    const auto folder = box.gameFolder("quota");
+    std::filesystem::create_directories(folder / "crash_reports");
+    for (const char* name : {"crash-100-1.crash", "crash-200-1.crash", "crash-300-1.crash"})
+        std::ofstream(folder / "crash_reports" / name) << "pitchflick crash report\nmessage: boom\nstack:\n" << name << "\n";
+
+    pitchflick::cloud::CloudConfig config;
+    config.port = 0;
+    config.dataDir = (folder / "cloud").string();
+    config.logLevel = pitchflick::cloud::log::Level::off;
+    config.crashReportsPerDay = 1;
+    pitchflick::cloud::CloudServer server(config);
+    pitchflick::gamecloud::CloudClient client({"http://127.0.0.1:" + std::to_string(server.start())});
+    bool signedIn = false;
+    client.request("POST", "/v1/auth/anonymous", nlohmann::json::object(), [&](const auto& r) {
+        client.storeSignIn({r.body["userId"], r.body["token"]});
+        signedIn = true;
+    });
+    pitchflick::crash::CrashReportSender sender((folder / "crash_reports").string());
+    auto until = [](auto holds) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5); std::chrono::steady_clock::now() < end;) {
+            pf::MainThreadQueue::drain();
+            if (holds()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return signedIn; }));
+    sender.sendPending(&client, true);
+    ASSERT_TRUE(until([&] { return !sender.state()["sending"].get<bool>(); }));
+    EXPECT_EQ(sender.state()["sent"], 1);
+    EXPECT_EQ(sender.state()["waiting"], 2);  // the oldest went; the next was refused and both stay
+    auto left = filesIn(folder / "crash_reports");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left.front().filename(), "crash-200-1.crash");
 }
 
 }  // namespace

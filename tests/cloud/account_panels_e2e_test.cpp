@@ -50,6 +50,11 @@ TEST(ProfilePanel, RenameKeepsToFourToTenCharactersAndFreeNames) {
         attempt("abcdefghijk") + "expect state profile /nameLengthError true\n"
         // The other player's name: the service says it is taken.
         + attempt("Kicker") + "await state profile /errorUsername true 10\nexpect state profile /nameLengthError false\n"
+        // The same name as players read it.
+        + attempt("KICKER") + "await state profile /lastRename usernameAlreadyExists 10\n"
+        // A right-to-left override: refused here as the service would, shown as a refused name.
+        + attempt("\"Zed\u202E9\"") + "expect state profile /errorUsername true\n"
+        "expect state profile /lastRename nameCharacters\n"
         // Four characters with spaces round them: accepted without the spaces.
         + attempt("\"  Zed9  \"") + "await state profile /name Zed9 10\nexpect state profile /errorUsername false\n"
         "expect state account /name Zed9\nexpect pref username Zed9\nexpect text userNameTextOut Zed9\n";

@@ -25,6 +25,9 @@ struct Service {
     Service() {
         config.signInPerMinute = 0;
         config.feedbackPerHour = 1000000;
+        // Bodies, not rates, are under test here.
+        config.documentsPerMinute = config.analyticsEventsPerMinute = config.crashReportsPerDay = 0;
+        config.saveMatchBurst = config.saveMatchPerDay = config.playersPerAddress = 0;
         storage = openStorage({(fuzz::scratchFolder() / "cloud.sqlite3").string(), 1, false});
         images.addGameAssets(PITCHFLICK_SOURCE_ASSETS);
         mail = std::make_unique<MailDelivery>(MailSettings{}, *storage);
@@ -57,13 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             s.service->callFunction(kFunctions[data[0] % 7], s.user, body, "127.0.0.1", "http://127.0.0.1:1");
             break;
         case 4:
-            s.service->writeDocument(s.user, body);
+            s.service->writeDocument(s.user, body, "127.0.0.1");
             break;
         case 5:
-            s.service->analytics(s.user, body);
+            s.service->analytics(s.user, body, "127.0.0.1");
             break;
         default:
-            s.service->crash(s.user, body);
+            s.service->crash(s.user, body, "127.0.0.1");
             break;
         }
     } catch (const ApiError&) {

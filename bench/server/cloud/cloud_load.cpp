@@ -273,8 +273,11 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double>(Clock::now() - seedStart).count(), o.connections, o.serverCores.c_str(),
                 o.clientCores.c_str());
 
+    // Every client comes from one address and replays results far faster than matches are played:
+    // the quotas that would refuse that are off.
     std::vector<std::string> serve = {o.server, "--port", "0", "--log-level", "warn", "--signin-per-minute", "0",
-                                      "--threads", std::to_string(o.connections + 8), "--db-connections",
+                                      "--players-per-address", "0", "--save-match-burst", "0", "--save-match-per-day",
+                                      "0", "--threads", std::to_string(o.connections + 8), "--db-connections",
                                       std::to_string(std::min(o.connections, 32)), "--keep-alive", "30"};
     serve.insert(serve.end(), storage.begin(), storage.end());
     Child server(serve, o.serverCores);

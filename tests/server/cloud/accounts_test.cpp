@@ -118,7 +118,8 @@ TEST_P(Accounts, NameTakenCountsOnesOwnNameAndRenamesNeverDuplicate) {
     };
     EXPECT_EQ(taken("striker", a.token), json({{"taken", true}}));  // one's own name counts
     EXPECT_EQ(taken("striker", b.token), json({{"taken", true}}));
-    EXPECT_EQ(taken("Striker", b.token), json({{"taken", false}}));
+    EXPECT_EQ(taken("Striker", b.token), json({{"taken", true}}));   // as players read it
+    EXPECT_EQ(taken("Striker", a.token), json({{"taken", false}}));  // one may change one's own case
     EXPECT_EQ(taken("winger", b.token), json({{"taken", false}}));
     EXPECT_EQ(caller().put("/v1/users/me", {{"name", "striker"}}, b.token).status, 409);
     EXPECT_EQ(caller().get("/v1/users/me", b.token).body["name"], "keeper");

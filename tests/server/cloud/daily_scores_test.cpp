@@ -14,6 +14,11 @@ using pitchflick::cloud::utcDay;
 
 class DailyScores : public CloudTest {
 protected:
+    void SetUp() override {
+        CloudTest::SetUp();
+        // These pour results in far faster than matches are played; the pace has its own tests.
+        config.saveMatchBurst = config.saveMatchPerDay = config.playersPerAddress = 0;
+    }
     json board(const Account& who, const std::string& day) {
         auto r = caller().call("getLeaderboardByDate", {{"date", day}, {"playerId", who.id}}, who.token);
         EXPECT_EQ(r.status, 200) << r.body.dump();
@@ -33,7 +38,7 @@ TEST_P(DailyScores, ConcurrentSavesLoseNothing) {
     std::vector<Account> players;
     for (int i = 0; i < 3; ++i) {
         players.push_back(caller().signIn());
-        name(players.back(), "p" + std::to_string(i));
+        name(players.back(), "player" + std::to_string(i));
     }
     constexpr int kThreads = 8, kCalls = 15;
     std::atomic<int> failures{0};

@@ -13,7 +13,7 @@ TEST_P(Intake, FeedbackIsStoredWithUserCountryAndTimeAndLimitedPerUser) {
     nowMs_ = 1798070400000LL;  // 2026-12-24 00:00 UTC
     start();
     auto a = caller().signIn(), b = caller().signIn();
-    ASSERT_EQ(caller().put("/v1/users/me", {{"name", "fan"}, {"country", "MA"}}, a.token).status, 200);
+    ASSERT_EQ(caller().put("/v1/users/me", {{"name", "fan1"}, {"country", "MA"}}, a.token).status, 200);
     EXPECT_EQ(caller().call("sendEmail", {{"user", "fan (MA)"}, {"message", ""}}, a.token).body,
               json({{"result", {{"success", true}}}}));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(caller().call("sendEmail", {{"user", "fan (MA)"}, {"message", "more"}}, a.token).status, 200);
