@@ -1,5 +1,6 @@
 #include "competitions/screens/screen_look.h"
 
+#include "catalogue/texture_util.h"
 #include "menus/language_manager.h"
 #include "platform/l10n/localization.h"
 #include "platform/prefs/player_prefs.h"
@@ -73,6 +74,20 @@ void setBarColor(Image& image, Color color) {
                 pieces = true;
             }
     if (!pieces) image.color = color;
+}
+
+std::shared_ptr<Texture> defaultLogo() {
+    // Shared by every slot on screen while any shows it, read again after.
+    static std::weak_ptr<Texture> shared;
+    auto logo = shared.lock();
+    if (!logo) shared = logo = TextureUtil::LoadTexture("default");
+    return logo;
+}
+
+std::shared_ptr<Texture> teamLogo(TeamObject& team) {
+    if (auto icon = team.getTeamIcon(false, nullptr)) return icon;
+    if (auto sprite = team.GetSprite()) return sprite->texture;
+    return defaultLogo();
 }
 
 void setFitted(Text& text, const std::string& value, float size, float minScale) {
