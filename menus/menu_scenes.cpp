@@ -26,6 +26,7 @@
 #include "platform/ui/ui_factory.h"
 #include "presentation/effects/ui_effects.h"
 #include "presentation/screens/soccer_field_bg_controller.h"
+#include "store/free_coin_controller.h"
 
 using namespace pf;
 namespace lk = menus::look;
@@ -412,7 +413,11 @@ void buildMenuScene() {
     auto& selector = root.AddComponent<LanguageSelector>();
     selector.languageButtonFlag = &flag;
     buildLanguagePanel(selector, rtl);
-    selector.onDirectionChanged = [] { SceneManager::LoadScene(menus::kMenuScene); };
+    // The same visit, turned around: the free coins on offer stay on offer.
+    selector.onDirectionChanged = [] {
+        FreeCoinController::keepOfferThroughReload();
+        SceneManager::LoadScene(menus::kMenuScene);
+    };
     menu.languageSelector = &selector;
     if (MenuServices::buildExtras) MenuServices::buildExtras();
 }

@@ -59,14 +59,19 @@ void FreeCoinController::Start() {
     tapFlag = false;
     if (offerText) offerText->text = offerLine(prizeAmount, prizeTimeInterval);
     timestamp = secondsSinceBaseTime();
+    const bool continued = std::exchange(keepOffer_, false) && offerOnScreen_;
     const std::optional<std::int64_t> last = storedLastPlayTime();
-    if (last && timestamp - *last < static_cast<std::int64_t>(prizeTimeInterval) * 3600) {
+    if (!continued && last && timestamp - *last < static_cast<std::int64_t>(prizeTimeInterval) * 3600) {
+        offerOnScreen_ = false;
         gameObject().SetActive(false);
         return;
     }
-    storeLastPlayTime(timestamp);
+    if (!continued) storeLastPlayTime(timestamp);
+    offerOnScreen_ = true;
     StartRoutine(enableTouchAreaLater());
 }
+
+void FreeCoinController::keepOfferThroughReload() { keepOffer_ = true; }
 
 Routine FreeCoinController::enableTouchAreaLater() {
     co_await wait(1);
@@ -79,6 +84,7 @@ void FreeCoinController::Update() {
     GameObject* hit = store::tappedObject();
     if (!hit || hit->name() != "FreeCoinsButton") return;
     tapFlag = true;
+    offerOnScreen_ = false;
     wallet::setMoney(pf::saturatingAdd(wallet::money(), prizeAmount));
     StartRoutine(claim());
 }

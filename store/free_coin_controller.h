@@ -28,6 +28,10 @@ public:
     static std::optional<std::int64_t> storedLastPlayTime();
     static void storeLastPlayTime(std::int64_t seconds);
 
+    // The menu is about to be built again within the same visit (a language that reads the
+    // other way): an offer on screen now is on screen again, and its wait is not started anew.
+    static void keepOfferThroughReload();
+
     static constexpr int kDefaultPrizeAmount = 10;
     static constexpr int kDefaultPrizeTimeInterval = 6;  // hours
     int prizeAmount = kDefaultPrizeAmount;
@@ -45,6 +49,8 @@ private:
     pf::Routine enableTouchAreaLater();
     pf::Routine claim();
     bool touchable_ = false;
+    static inline bool offerOnScreen_ = false;  // the last menu built showed the offer untaken
+    static inline bool keepOffer_ = false;      // the next Start continues that visit
 };
 
 // The offer as the menu places it: object "FreeCoins" with the text and the touch area
