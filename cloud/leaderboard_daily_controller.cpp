@@ -12,7 +12,7 @@
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
 #include "platform/prefs/player_prefs.h"
-#include "platform/text/text_layout.h"
+#include "platform/text/text_fit.h"
 #include "platform/ui/rect_transform.h"
 
 namespace pitchflick::gamecloud {
@@ -33,14 +33,7 @@ void setFittedName(pf::Text* t, const std::string& name) {
     auto* rt = pf::RectTransform::find(t->gameObject());
     if (!rt || name.empty()) return;
     const float room = rt->rect().width - 4;
-    if (room <= 0 || pf::TextLayout::measure(name, 0, t->style()).x <= room) return;
-    std::string cut = name;
-    const std::string ellipsis = "\u2026";
-    while (!cut.empty() && pf::TextLayout::measure(cut + ellipsis, 0, t->style()).x > room) {
-        cut.pop_back();
-        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
-    }
-    t->text = cut + ellipsis;
+    if (room > 0) t->text = pf::ellipsized(name, room, t->style());
 }
 
 json rowState(const Rank& r) {

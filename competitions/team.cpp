@@ -8,7 +8,13 @@ std::string Team::getName() const { return getTeamObject()->getName(true); }
 
 std::string Team::getLatinName() const { return getTeamObject()->getLatinName(); }
 
-std::shared_ptr<pf::Texture> Team::getTeamTexture() const { return getTeamObject()->getTeamIcon(false, nullptr); }
+std::shared_ptr<pf::Texture> Team::getTeamTexture() const {
+    auto record = getTeamObject();
+    if (auto icon = record->getTeamIcon(false, nullptr)) return icon;
+    // The "Deleted Team" placeholder names no logo; its sprite carries the "default" one.
+    auto sprite = record->GetSprite();
+    return sprite ? sprite->texture : nullptr;
+}
 
 std::optional<Sprite> Team::getTeamSprite() const { return getTeamObject()->GetSprite(); }
 

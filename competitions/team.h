@@ -29,6 +29,7 @@ struct Team {
     std::shared_ptr<TeamObject> getTeamObject() const;
     std::string getName() const;
     std::string getLatinName() const;
+    // The logo, or the "default" one for a team gone from the catalogue.
     std::shared_ptr<pf::Texture> getTeamTexture() const;
     std::optional<Sprite> getTeamSprite() const;
     std::shared_ptr<pf::Material> getTeamMaterial() const;

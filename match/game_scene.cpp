@@ -148,12 +148,25 @@ void buildStatusPanel(MatchScene& scene, GlobalGameManager& gm, PlayerAI* player
     coins.transform().setLocalPosition({-7.6f, -3.5f, 0});
     auto& coinBg = coins.AddComponent<ShapeRenderer>();
     coinBg.kind = ShapeKind::RoundedRect;
-    coinBg.size = {4.2f, 1.1f};
+    coinBg.size = {5.6f, 1.1f};
     coinBg.cornerRadius = 0.5f;
     coinBg.color = kGold;
     coinBg.sortingLayer = match_content::layers::kBanner + 3;
-    WorldText& coinText = label(coins.transform(), "coinText", "+0", {0, 0, 0}, 0.7f);
+    // The coins the match pays: the store's gold coin and the word, so they are not taken
+    // for the money balance.
+    for (auto [radius, color] : {std::pair{0.42f, Color::FromBytes(150, 96, 8)}, std::pair{0.34f, Color::FromBytes(255, 214, 80)},
+                                 std::pair{0.2f, Color::FromBytes(196, 132, 16)}, std::pair{0.15f, Color::FromBytes(255, 214, 80)}}) {
+        GameObject& disc = GameObject::Create("Coin", &coins.transform());
+        disc.transform().setLocalPosition({-2.15f, 0, 0});
+        auto& face = disc.AddComponent<ShapeRenderer>();
+        face.radius = radius;
+        face.color = color;
+        face.sortingLayer = match_content::layers::kBanner + 4;
+    }
+    WorldText& coinText = label(coins.transform(), "coinText", "+0", {-0.7f, 0, 0}, 0.7f);
     coinText.color = Color::FromBytes(60, 36, 0);
+    WorldText& coinWord = label(coins.transform(), "coinWord", tr("COINS", "Coins"), {1.3f, 0, 0}, 0.46f);
+    coinWord.color = Color::FromBytes(60, 36, 0);
     coins.SetActive(false);
 
     plate(panel.transform(), "Divider", {0, 0.9f, 0}, {0.06f, 11.5f}, Color(1, 1, 1, 0.12f),

@@ -26,6 +26,7 @@
 #include "platform/ui/ui_factory.h"
 #include "presentation/effects/ui_effects.h"
 #include "presentation/screens/soccer_field_bg_controller.h"
+#include "store/free_coin_controller.h"
 
 using namespace pf;
 namespace lk = menus::look;
@@ -97,13 +98,6 @@ void goldCoin(Transform& parent, Vector3 at, float r) {
     auto& face = disc(parent, "Coin", at, r, lk::kGold, 5);
     ring(face.transform(), r, r * 0.16f, Color::FromBytes(196, 132, 16), 6);
     ring(face.transform(), r * 0.62f, r * 0.08f, Color::FromBytes(230, 160, 24), 6);
-}
-
-void matchCoin(Transform& parent, Vector3 at, float r) {
-    auto& face = disc(parent, "Coin", at, r, Color::FromBytes(214, 220, 230), 5);
-    ring(face.transform(), r, r * 0.16f, Color::FromBytes(120, 130, 148), 6);
-    disc(face.transform(), "Ball", {0, 0, 0}, r * 0.5f, Color::white(), 6);
-    disc(face.transform(), "Patch", {0, 0, 0}, r * 0.2f, Color::FromBytes(40, 44, 56), 7);
 }
 
 void tileIcon(Transform& art, TileIcon icon) {
@@ -354,18 +348,26 @@ void buildMenuScene() {
     logo.AddComponent<ButtonTapEffect>();
     lk::text(logo.transform(), "Title", "PITCHFLICK", {0, 0, 0}, 1.25f, lk::kGold);
 
+    // Each counter names what it counts over its number: the two balances buy different things.
+    auto caption = [](GameObject& counter, const char* key, float x, float width) {
+        lk::fit(lk::localized(counter.transform(), "Caption", key, {x, 0.34f, 0}, 0.3f, Color(1, 1, 1, 0.7f), false),
+                width);
+    };
     // Trophies: every win against the CPU or online.
     GameObject& wins = lk::plate("Status_1", nullptr, {mx(-0.9f), 8.6f, 0}, {4.0f, 1.4f}, lk::kSlate, false, 2);
     lk::sprite(wins.transform(), "Trophy", image("Icons/trophy.png"), {-1.35f, 0, 0}, {1.0f, 1.0f}, 5);
-    menu.winsText = &lk::fit(lk::text(wins.transform(), "winsText", "0", {0.45f, 0, 0}, 0.65f), 2.5f);
-    // Coins, won in matches: a silver coin with a ball on its face.
+    caption(wins, "COUNTER_WINS", 0.45f, 2.5f);
+    menu.winsText = &lk::fit(lk::text(wins.transform(), "winsText", "0", {0.45f, -0.2f, 0}, 0.56f), 2.5f);
+    // Coins, won in matches and spent on stadiums and rings: the gold coin of the store.
     GameObject& coins = lk::plate("Status_3", nullptr, {mx(3.8f), 8.6f, 0}, {4.6f, 1.4f}, lk::kSlate, false, 2);
-    matchCoin(coins.transform(), {-1.6f, 0, 0}, 0.45f);
-    menu.coinText = &lk::fit(lk::text(coins.transform(), "coinText", "0", {0.45f, 0, 0}, 0.65f), 3.0f);
-    // Money, from gifts and coin packs: the gold coin of the coin-pack screen.
+    goldCoin(coins.transform(), {-1.6f, 0, 0}, 0.45f);
+    caption(coins, "COUNTER_COINS", 0.45f, 3.0f);
+    menu.coinText = &lk::fit(lk::text(coins.transform(), "coinText", "0", {0.45f, -0.2f, 0}, 0.56f), 3.0f);
+    // Money, from gifts and money packs: banknotes, as on the money-pack screen.
     GameObject& money = lk::plate("Status_2", nullptr, {mx(8.7f), 8.6f, 0}, {4.6f, 1.4f}, lk::kSlate, true, 2);
-    goldCoin(money.transform(), {-1.6f, 0, 0}, 0.45f);
-    menu.moneyText = &lk::fit(lk::text(money.transform(), "moneyText", "0", {0.45f, 0, 0}, 0.65f), 3.0f);
+    lk::sprite(money.transform(), "Banknote", image("Icons/banknote.png"), {-1.55f, 0, 0}, {1.2f, 1.2f}, 5);
+    caption(money, "COUNTER_MONEY", 0.45f, 3.0f);
+    menu.moneyText = &lk::fit(lk::text(money.transform(), "moneyText", "0", {0.45f, -0.2f, 0}, 0.56f), 3.0f);
     GameObject& plus = lk::plate("Btn-02", nullptr, {mx(12.0f), 8.6f, 0}, {1.4f, 1.4f}, lk::kGreen, true, 2);
     lk::text(plus.transform(), "Plus", "+", {0, 0.05f, 0}, 1.0f);
     GameObject& lang = lk::plate("languageButton", nullptr, {mx(15.4f), 8.6f, 0}, {2.6f, 1.5f}, lk::kSlate, true, 2);
@@ -375,7 +377,7 @@ void buildMenuScene() {
 
     // Bottom row.
     struct Bottom { const char* name; const char* key; Color color; float x; };
-    for (Bottom b : {Bottom{"FreeCoinsButton", "FREE_COINS", lk::kGold, -12.9f},
+    for (Bottom b : {Bottom{"FreeCoinsButton", "FREE_MONEY", lk::kGold, -12.9f},
                      Bottom{"store", "STORE", lk::kBlue, -4.3f}, Bottom{"Btn-01", "SHOP", lk::kSlate, 4.3f},
                      Bottom{"Btn-03", "QUIT", Color::FromBytes(150, 40, 48), 12.9f}}) {
         GameObject& go = lk::plate(b.name, nullptr, {mx(b.x), -8.3f, 0}, {8.0f, 1.7f}, b.color, true, 0);
@@ -386,8 +388,8 @@ void buildMenuScene() {
                 7.4f);
         if (offer) {
             lk::text(go.transform(), "OfferText", "", {0, -0.42f, 0}, 0.36f, lk::kInk, false);
-            // A coin that beats at the reading-start end of the plate, with a shine breathing behind it.
-            GameObject& icon = lk::object("OfferCoin", &go.transform(), {rtl ? 3.3f : -3.3f, 0, 0});
+            // Banknotes that beat at the reading-start end of the plate, with a shine breathing behind them.
+            GameObject& icon = lk::object("OfferMoney", &go.transform(), {rtl ? 3.3f : -3.3f, 0, 0});
             auto& shine = lk::object("Shine", &icon.transform(), {0, 0, 0}).AddComponent<ShapeRenderer>();
             shine.kind = ShapeKind::Ring;
             shine.radius = 0.58f;
@@ -395,7 +397,7 @@ void buildMenuScene() {
             shine.color = Color(1, 1, 1, 0.55f);
             shine.sortingLayer = 4;
             shine.gameObject().AddComponent<SceneEffects>();
-            goldCoin(icon.transform(), {0, 0, 0}, 0.45f);
+            lk::sprite(icon.transform(), "Banknote", image("Icons/banknote.png"), {0, 0, 0}, {1.15f, 1.15f}, 5);
             icon.AddComponent<HeartBeatAnimationEffect>().intensity = 1.1f;
         }
     }
@@ -412,7 +414,11 @@ void buildMenuScene() {
     auto& selector = root.AddComponent<LanguageSelector>();
     selector.languageButtonFlag = &flag;
     buildLanguagePanel(selector, rtl);
-    selector.onDirectionChanged = [] { SceneManager::LoadScene(menus::kMenuScene); };
+    // The same visit, turned around: the free coins on offer stay on offer.
+    selector.onDirectionChanged = [] {
+        FreeCoinController::keepOfferThroughReload();
+        SceneManager::LoadScene(menus::kMenuScene);
+    };
     menu.languageSelector = &selector;
     if (MenuServices::buildExtras) MenuServices::buildExtras();
 }

@@ -1,11 +1,13 @@
-// The coin-pack screen: three packs on cards under a top bar with the money balance.
+// The coin-pack screen: three packs of money on cards under a top bar with the money balance.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/files/assets.h"
 #include "platform/l10n/localization.h"
+#include "platform/l10n/number_format.h"
 #include "platform/physics/collider.h"
 #include "platform/render/world_renderers.h"
 #include "store/free_coin_controller.h"
@@ -24,25 +26,23 @@ std::string storeText(const char* key, const char* english) {
     return Localization::GetDisplayString("Store", key, english);
 }
 
-// A pile of coins: more coins for a bigger pack.
-void coinPile(Transform* parent, int coins, int order) {
-    const float radius = 0.42f;
-    for (int i = 0; i < coins; ++i) {
-        int column = i % 3, row = i / 3;
-        int inRow = std::min(3, coins - row * 3);
-        float x = (column - (inRow - 1) * 0.5f) * 0.62f + (row % 2) * 0.2f;
-        coin(parent, {x, 0.35f + row * 0.32f, 0}, radius, order + i * 3);
+// A fan of banknotes: more notes for a bigger pack.
+void notePile(Transform* parent, int notes, int order) {
+    for (int i = 0; i < notes; ++i) {
+        const float k = float(i) - float(notes - 1) / 2;
+        auto& note = banknote(parent, {k * 0.34f, 0.45f + std::abs(k) * -0.08f, 0}, 1.9f, order + i);
+        note.transform().setLocalEulerAngles({0, 0, -k * 9});
     }
 }
 
-// A card: a coin pile, what the pack gives, what it costs, and the button.
+// A card: a pile of notes, what the pack gives, what it costs, and the button.
 struct PackCard {
     const char* name;
     float x;
     std::string amount;  // the headline
-    std::string note;    // the line under it: the price, or where the coins come from
+    std::string note;    // the line under it: the price, or where the free money comes from
     std::string button;
-    int coins;
+    int notes;
     bool highlighted;
 };
 
@@ -62,7 +62,7 @@ void packCard(const PackCard& p) {
     }
     GameObject& pile = GameObject::Create("Pile", &card.transform());
     pile.transform().setLocalPosition({0, 0.8f, 0});
-    coinPile(&pile.transform(), p.coins, 5);
+    notePile(&pile.transform(), p.notes, 5);
     fitLine(label(&card.transform(), "Amount", p.amount, {0, -0.85f, 0}, 0.62f, Color::white(), 40), 4.1f);
     auto& note = label(&card.transform(), "Note", p.note, {0, -1.5f, 0}, 0.3f, Color(1, 1, 1, 0.7f), 40);
     note.bold = false;
@@ -73,15 +73,6 @@ void packCard(const PackCard& p) {
             3.3f);
 }
 
-std::string withNumbers(std::string text, int first, int second) {
-    auto put = [&text](const char* slot, int value) {
-        if (auto at = text.find(slot); at != std::string::npos) text.replace(at, 3, std::to_string(value));
-    };
-    put("{0}", first);
-    put("{1}", second);
-    return text;
-}
-
 }  // namespace
 
 void buildCoinPackScene() {
@@ -90,7 +81,7 @@ void buildCoinPackScene() {
     buildBackdrop();
 
     plate(nullptr, "TopBar", {0, 4.2f, 0}, {17.4f, 1.2f}, 0.3f, kBar, -5);
-    label(nullptr, "Title", storeText("COIN_PACKS", "Coin packs"), {0, 4.2f, 0}, 0.6f, kGold, 10);
+    label(nullptr, "Title", storeText("MONEY_PACKS", "Money packs"), {0, 4.2f, 0}, 0.6f, kGold, 10);
 
     GameObject& back = GameObject::Create("Btn-Back");
     back.transform().setPosition({-7.35f * side, 4.2f, 0});
@@ -100,21 +91,22 @@ void buildCoinPackScene() {
     back.AddComponent<BoxCollider>().setSize({2.2f, 0.8f, 0.1f});
     label(&back.transform(), "Label", storeText("BACK", "Back"), {0, 0, 0}, 0.36f, Color::white(), 10);
 
-    // The balance: a coin beside the number.
+    // The balance: banknotes beside the number.
     plate(nullptr, "BalancePlate", {6.9f * side, 4.2f, 0}, {2.9f, 0.8f}, 0.3f, Color::FromBytes(34, 44, 64), 0);
-    coin(nullptr, {5.85f * side, 4.2f, 0}, 0.28f, 5);
+    banknote(nullptr, {5.85f * side, 4.2f, 0}, 0.7f, 5);
     WorldText& balance = label(nullptr, "MoneyText", "0", {7.15f * side, 4.2f, 0}, 0.42f, kGold, 10);
 
-    // The first card pays nothing itself: it tells where the free coins are.
+    // The first card pays nothing itself: it tells where the free money is.
     packCard({"coinPack_1", -5.6f * side, storeText("FREE_GIFT", "Free gift"),
-              withNumbers(storeText("FREE_GIFT_NOTE", "{0} coins every {1} hours"), FreeCoinController::kDefaultPrizeAmount,
-                          FreeCoinController::kDefaultPrizeTimeInterval),
-              storeText("ON_THE_MENU", "On the menu"), 2, false});
+              localizedWithNumbers("Store", "FREE_GIFT_NOTE",
+                                   {FreeCoinController::kDefaultPrizeAmount, FreeCoinController::kDefaultPrizeTimeInterval},
+                                   "{0} money every {1, plural, one {hour} other {# hours}}"),
+              storeText("ON_THE_MENU", "On the menu"), 1, false});
     // The packs cost nothing yet; the card says so rather than show no price at all.
-    packCard({"coinPack_2", 0, withNumbers(storeText("COINS_AMOUNT", "{0} coins"), MoneyController::kPack2, 0),
-              storeText("PRICE_FREE", "Price: free"), "+" + std::to_string(MoneyController::kPack2), 6, false});
-    packCard({"coinPack_3", 5.6f * side, withNumbers(storeText("COINS_AMOUNT", "{0} coins"), MoneyController::kPack3, 0),
-              storeText("PRICE_FREE", "Price: free"), "+" + std::to_string(MoneyController::kPack3), 9, true});
+    packCard({"coinPack_2", 0, localizedWithNumbers("Store", "MONEY_AMOUNT", {MoneyController::kPack2}, "{0} money"),
+              storeText("PRICE_FREE", "Price: free"), "+" + std::to_string(MoneyController::kPack2), 3, false});
+    packCard({"coinPack_3", 5.6f * side, localizedWithNumbers("Store", "MONEY_AMOUNT", {MoneyController::kPack3}, "{0} money"),
+              storeText("PRICE_FREE", "Price: free"), "+" + std::to_string(MoneyController::kPack3), 5, true});
 
     GameObject& screen = GameObject::Create("MoneyController");
     auto& controller = screen.AddComponent<MoneyController>();

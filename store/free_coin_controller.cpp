@@ -8,6 +8,7 @@
 
 #include "platform/core/scene_manager.h"
 #include "platform/l10n/localization.h"
+#include "platform/l10n/number_format.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/world_renderers.h"
@@ -21,10 +22,8 @@ constexpr std::int64_t kBaseTimeUnix = 8 * 3600;  // 1970-01-01 08:00:00 UTC
 }
 
 std::string FreeCoinController::offerLine(int amount, int hours) {
-    std::string text = Localization::GetDisplayString("Store", "FREE_COIN_OFFER", "{0} free coin every {1} hours!");
-    for (auto [slot, value] : {std::pair{"{0}", amount}, std::pair{"{1}", hours}})
-        if (auto at = text.find(slot); at != std::string::npos) text.replace(at, 3, std::to_string(value));
-    return text;
+    return localizedWithNumbers("Store", "FREE_MONEY_OFFER", {amount, hours},
+                                "+{0} money every {1, plural, one {hour} other {# hours}}!");
 }
 
 std::int64_t FreeCoinController::secondsSinceBaseTime() {
@@ -59,14 +58,19 @@ void FreeCoinController::Start() {
     tapFlag = false;
     if (offerText) offerText->text = offerLine(prizeAmount, prizeTimeInterval);
     timestamp = secondsSinceBaseTime();
+    const bool continued = std::exchange(keepOffer_, false) && offerOnScreen_;
     const std::optional<std::int64_t> last = storedLastPlayTime();
-    if (last && timestamp - *last < static_cast<std::int64_t>(prizeTimeInterval) * 3600) {
+    if (!continued && last && timestamp - *last < static_cast<std::int64_t>(prizeTimeInterval) * 3600) {
+        offerOnScreen_ = false;
         gameObject().SetActive(false);
         return;
     }
-    storeLastPlayTime(timestamp);
+    if (!continued) storeLastPlayTime(timestamp);
+    offerOnScreen_ = true;
     StartRoutine(enableTouchAreaLater());
 }
+
+void FreeCoinController::keepOfferThroughReload() { keepOffer_ = true; }
 
 Routine FreeCoinController::enableTouchAreaLater() {
     co_await wait(1);
@@ -79,6 +83,7 @@ void FreeCoinController::Update() {
     GameObject* hit = store::tappedObject();
     if (!hit || hit->name() != "FreeCoinsButton") return;
     tapFlag = true;
+    offerOnScreen_ = false;
     wallet::setMoney(pf::saturatingAdd(wallet::money(), prizeAmount));
     StartRoutine(claim());
 }

@@ -1,6 +1,8 @@
 #include "store/shop_look.h"
 
 #include "platform/camera/camera.h"
+#include "platform/files/assets.h"
+#include "platform/render/texture.h"
 #include "platform/l10n/localization.h"
 #include "platform/physics/collider.h"
 #include "platform/text/text_layout.h"
@@ -67,6 +69,10 @@ GameObject& coin(Transform* parent, Vector3 at, float radius, int order) {
     return go;
 }
 
+SpriteRenderer& banknote(Transform* parent, Vector3 at, float width, int order) {
+    return picture(parent, "Banknote", Texture::LoadFromFile(assetPath("Icons/banknote.png")), at, {width, width}, order);
+}
+
 SpriteRenderer& picture(Transform* parent, const std::string& name, std::shared_ptr<Texture> texture, Vector3 at,
                         Vector2 size, int order) {
     GameObject& go = GameObject::Create(name, parent);
@@ -112,8 +118,8 @@ WorldText& buildFrame(const std::string& title) {
     fitLine(label(&back.transform(), "Label", tr("BACK", "Back"), {0, 0, 0}, 0.34f, Color::white(), 10), 2.0f);
 
     plate(nullptr, "BalancePlate", {7.0f * side, 4.35f, 0}, {2.9f, 0.72f}, 0.3f, Color::FromBytes(34, 44, 64), 0);
-    coin(nullptr, {5.95f * side, 4.35f, 0}, 0.26f, 5);
-    // The number starts beside the coin, however many digits it has.
+    banknote(nullptr, {5.95f * side, 4.35f, 0}, 0.66f, 5);
+    // The number starts beside the notes, however many digits it has.
     auto& money = label(nullptr, "MoneyText", "0", {6.35f * side, 4.35f, 0}, 0.4f, kGold, 10);
     money.align = side > 0 ? TextAlign::MiddleLeft : TextAlign::MiddleRight;
     return money;

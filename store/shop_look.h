@@ -1,6 +1,6 @@
 #pragma once
 // The look of the shop and coin-pack screens: a dark screen with faint pitch markings, cards,
-// gold coins and a top bar with the way back and the money balance. World units; the camera
+// banknotes and a top bar with the way back and the money balance. World units; the camera
 // shows 10 of them from top to bottom.
 #include <memory>
 #include <string>
@@ -31,7 +31,10 @@ pf::WorldText& label(pf::Transform* parent, const std::string& name, const std::
                      pf::Color color, int order, bool bold = true);
 // Shrinks a one-line text to fit `maxWidth` world units.
 void fitLine(pf::WorldText& text, float maxWidth);
+// The gold coin of the coin balance ("coin").
 pf::GameObject& coin(pf::Transform* parent, pf::Vector3 at, float radius, int order);
+// The banknotes of the money balance ("PlayerMoney"), `width` world units wide.
+pf::SpriteRenderer& banknote(pf::Transform* parent, pf::Vector3 at, float width, int order);
 pf::SpriteRenderer& picture(pf::Transform* parent, const std::string& name, std::shared_ptr<pf::Texture> texture,
                             pf::Vector3 at, pf::Vector2 size, int order);
 

@@ -1,6 +1,7 @@
 // Draws the game's own logos: a badge for every team, league and cup of the built-in tables,
-// the "default" and "cup" logos, and the few icons. Everything is derived from the record
-// (a hash of its name picks shape, colours and pattern), so running it again gives the same files.
+// the "default" and "cup" logos, and the few icons (the money balance's banknote among them).
+// Everything is derived from the record (a hash of its name picks shape, colours and pattern),
+// so running it again gives the same files.
 //
 //   make-logos ASSETS_FOLDER
 #include <algorithm>
@@ -216,7 +217,9 @@ std::optional<Color> colourAt(const Badge& b, float x, float y) {
     return field;
 }
 
-Texture render(const Badge& b) {
+// A picture sampled kSamples x kSamples times per pixel from `colourAt` (unit coordinates,
+// y down; none is transparent).
+Texture render(const std::function<std::optional<Color>(float, float)>& colourAt) {
     Texture t(kSize, kSize);
     for (int py = 0; py < kSize; ++py)
         for (int px = 0; px < kSize; ++px) {
@@ -224,7 +227,7 @@ Texture render(const Badge& b) {
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
                     float x = (px + (sx + 0.5f) / kSamples) / kSize, y = (py + (sy + 0.5f) / kSamples) / kSize;
-                    if (auto c = colourAt(b, x, y)) {
+                    if (auto c = colourAt(x, y)) {
                         r += c->r;
                         g += c->g;
                         bl += c->b;
@@ -236,6 +239,64 @@ Texture render(const Badge& b) {
             if (a > 0) t.SetPixel(px, py, Color(r / a, g / a, bl / a, a / n));
         }
     return t;
+}
+
+Texture render(const Badge& b) {
+    return render([&b](float x, float y) { return colourAt(b, x, y); });
+}
+
+// ---- the money icon: two green banknotes, the front one with the game's ball in its seal ----
+
+// Distance outside a rounded rectangle of half size (hx, hy) and corner radius r, centred at 0.
+float roundedRectDistance(float x, float y, float hx, float hy, float r) {
+    float qx = std::abs(x) - (hx - r), qy = std::abs(y) - (hy - r);
+    return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+struct Note {
+    float cx, cy, turn;  // centre and rotation (radians)
+    Color paper, edge, line, seal;
+};
+
+std::optional<Color> noteAt(const Note& n, float x, float y, bool face) {
+    const float c = std::cos(n.turn), s = std::sin(n.turn);
+    const float u = (x - n.cx) * c + (y - n.cy) * s, v = -(x - n.cx) * s + (y - n.cy) * c;
+    constexpr float hx = 0.43f, hy = 0.25f;
+    const float d = roundedRectDistance(u, v, hx, hy, 0.05f);
+    if (d > 0) return std::nullopt;
+    if (d > -0.032f) return n.edge;
+    // A thin frame line inside the edge, and a dot in each of its corners.
+    const float frame = roundedRectDistance(u, v, hx - 0.075f, hy - 0.075f, 0.03f);
+    if (std::abs(frame) < 0.011f) return n.line;
+    for (float sx : {-1.f, 1.f})
+        for (float sy : {-1.f, 1.f})
+            if (std::hypot(u - sx * (hx - 0.14f), v - sy * (hy - 0.13f)) < 0.035f) return n.line;
+    if (!face) return n.paper;
+    // The seal: a ring round the game's ball.
+    const float r = std::hypot(u, v);
+    if (r < 0.145f && r > 0.118f) return n.edge;
+    if (r < 0.118f) {
+        if (r < 0.085f) {
+            if (r < 0.03f || std::hypot(u - 0.05f, v - 0.035f) < 0.018f || std::hypot(u + 0.05f, v - 0.035f) < 0.018f ||
+                std::hypot(u, v + 0.06f) < 0.018f)
+                return Color::FromBytes(34, 40, 52);
+            return Color::white();
+        }
+        return n.seal;
+    }
+    // Wavy guilloche bands either side of the seal.
+    if (std::abs(u) > 0.2f && std::abs(u) < 0.3f && std::abs(v - 0.035f * std::sin(u * 60)) < 0.012f) return n.line;
+    return n.paper;
+}
+
+std::optional<Color> banknoteAt(float x, float y) {
+    const Note front{0.47f, 0.57f, -0.1f, Color::FromBytes(64, 178, 92), Color::FromBytes(22, 106, 50),
+                     Color::FromBytes(168, 230, 176), Color::FromBytes(118, 206, 134)};
+    const Note back{0.56f, 0.41f, 0.16f, Color::FromBytes(44, 146, 72), Color::FromBytes(16, 84, 40),
+                    Color::FromBytes(120, 200, 136), Color::FromBytes(96, 180, 112)};
+    if (auto c = noteAt(front, x, y, true)) return c;
+    // The back note's shadow falls a little below the front one's edge.
+    return noteAt(back, x, y, false);
 }
 
 Badge badgeFor(const std::string& key, const std::string& name) {
@@ -354,7 +415,9 @@ int main(int argc, char** argv) {
     cup.cup = true;
     cup.letters = "CUP";
     if (!emit("default", fallback) || !emit("cup", cup)) return 1;
-    if (!save(render(cup), icons / "trophy.png") || !save(render(fallback), icons / "badge.png")) return 1;
+    if (!save(render(cup), icons / "trophy.png") || !save(render(fallback), icons / "badge.png") ||
+        !save(render(banknoteAt), icons / "banknote.png"))
+        return 1;
     std::printf("make-logos: %d logos in %s\n", written, logos.c_str());
     return 0;
 }

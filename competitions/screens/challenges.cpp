@@ -15,6 +15,7 @@
 #include "platform/files/assets.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/texture.h"
 #include "store/coin_manager.h"
 
 using namespace pf;
@@ -134,7 +135,7 @@ void buildChallengesScene() {
     lk::label(root, "Title", lk::tr("CHALLENGES"), {340, 8, 600, 48}, 36, lk::kGold);
     lk::label(root, "Subtitle", lk::tr("CHALLENGES_SUB"), {240, 52, 800, 28}, 18, lk::kMuted, TextAlign::MiddleCenter, false);
     Image& plate = lk::card(root, "BalancePlate", lk::place({1060, 18, 200, 48}, lk::kWidth), Color::FromBytes(34, 44, 64), 20, 0);
-    lk::card(plate.transform(), "Coin", lk::place({12, 8, 32, 32}, 200), lk::kGold, 16, 0);
+    lk::logo(plate.transform(), "Banknote", lk::place({8, 4, 40, 40}, 200), Texture::LoadFromFile(assetPath("Icons/banknote.png")));
     board.balanceText = &lk::label(plate.transform(), "MoneyText", "0", lk::place({52, 0, 136, 48}, 200), 26, lk::kGold, lk::end());
     board.backButton = &lk::button(root, "Btn-Back", lk::tr("BACK"), lk::place({20, 18, 150, 48}, lk::kWidth), lk::kSlate, 22);
 

@@ -94,7 +94,7 @@ void KnockoutMatch::clear() {
     champion = nullptr;
     for (Text* t : {teamA, teamB}) if (t) t->text = "";
     for (Text* t : {scoreA, scoreB}) if (t) t->text = "";
-    for (Image* i : {teamALogo, teamBLogo}) if (i) i->texture = nullptr;
+    for (Image* i : {teamALogo, teamBLogo}) if (i) i->texture = lk::defaultLogo();
 }
 
 Knockout16Controller::RoundType Knockout16Controller::roundTypeFor(const Cup& cup) {
@@ -271,10 +271,14 @@ void CupController::refresh() {
         if (next) {
             auto opponent = next->teamA && next->teamA->playerTeam ? next->teamB : next->teamA;
             lk::setFitted(*nextUp, lk::tr("NEXT_OPPONENT") + ": " + (opponent ? opponent->getName() : ""), 24);
-            if (nextUpLogo) nextUpLogo->texture = opponent ? opponent->getTeamTexture() : nullptr;
+            if (nextUpLogo) {
+                nextUpLogo->texture = opponent ? opponent->getTeamTexture() : lk::defaultLogo();
+                nextUpLogo->gameObject().SetActive(true);
+            }
         } else {
             lk::setFitted(*nextUp, cup->cupFinished ? lk::tr("CUP_OVER") : lk::tr("ELIMINATED"), 24);
-            if (nextUpLogo) nextUpLogo->texture = nullptr;
+            // Nobody left to meet: no crest under the word.
+            if (nextUpLogo) nextUpLogo->gameObject().SetActive(false);
         }
     }
     if (startButton)

@@ -39,7 +39,7 @@ void LeagueNextMatchController::Start() {
     auto& catalogue = DataImportManager::Instance();
     auto showTeam = [&](TeamDisplay& d, std::int32_t teamId) {
         auto team = catalogue.getTeamById(teamId);
-        if (d.logo) d.logo->texture = team->getTeamIcon(false, nullptr);
+        if (d.logo) d.logo->texture = comps::look::teamLogo(*team);
         if (d.name) d.name->text = team->getName(true);
         return team;
     };

@@ -98,7 +98,7 @@ void SaveGameController::initLeague(std::int32_t leagueId, std::int32_t team, in
         auto& catalogue = DataImportManager::Instance();
         auto teamRecord = catalogue.getTeamById(team);
         auto league = catalogue.getLeagueById(leagueId);
-        if (teamIcon) teamIcon->texture = teamRecord->getTeamIcon(false, nullptr);
+        if (teamIcon) teamIcon->texture = lk::teamLogo(*teamRecord);
         if (competitionIcon) competitionIcon->texture = league->getLeagueIcon();
         shown = league->getName(true) + " - " + teamRecord->getName(true);
     } catch (const std::exception& e) {
@@ -126,7 +126,7 @@ void SaveGameController::initCup(std::int32_t cupId, std::int32_t team, int i) {
         auto teamRecord = catalogue.getTeamById(team);
         auto cup = catalogue.getCupById(cupId);
         if (!cup) throw std::runtime_error("no cup " + std::to_string(cupId));
-        if (teamIcon) teamIcon->texture = teamRecord->getTeamIcon(false, nullptr);
+        if (teamIcon) teamIcon->texture = lk::teamLogo(*teamRecord);
         if (competitionIcon) competitionIcon->texture = cup->getCupIcon();
         shown = cup->getName(true) + " - " + teamRecord->getName(true);
     } catch (const std::exception& e) {

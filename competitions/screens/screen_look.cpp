@@ -1,8 +1,10 @@
 #include "competitions/screens/screen_look.h"
 
+#include "catalogue/texture_util.h"
 #include "menus/language_manager.h"
 #include "platform/l10n/localization.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/text/text_fit.h"
 #include "platform/text/text_layout.h"
 #include "platform/ui/rect_transform.h"
 
@@ -74,6 +76,20 @@ void setBarColor(Image& image, Color color) {
     if (!pieces) image.color = color;
 }
 
+std::shared_ptr<Texture> defaultLogo() {
+    // Shared by every slot on screen while any shows it, read again after.
+    static std::weak_ptr<Texture> shared;
+    auto logo = shared.lock();
+    if (!logo) shared = logo = TextureUtil::LoadTexture("default");
+    return logo;
+}
+
+std::shared_ptr<Texture> teamLogo(TeamObject& team) {
+    if (auto icon = team.getTeamIcon(false, nullptr)) return icon;
+    if (auto sprite = team.GetSprite()) return sprite->texture;
+    return defaultLogo();
+}
+
 void setFitted(Text& text, const std::string& value, float size, float minScale) {
     text.text = value;
     text.fontSize = size;
@@ -86,16 +102,9 @@ void setFitted(Text& text, const std::string& value, float size, float minScale)
     text.fontSize = std::max(size * minScale, size * room / width);
     width = TextLayout::measure(value, 0, text.style()).x;
     if (width <= room) return;
-    // Still too long: drop whole characters from the reading end (text is kept in reading
+    // Still too long: cut whole characters from the reading end (text is kept in reading
     // order, so that is the back in either direction) and mark the cut.
-    const std::string ellipsis = "\u2026";
-    std::string cut = value;
-    auto shown = [&] { return cut + ellipsis; };
-    while (!cut.empty() && TextLayout::measure(shown(), 0, text.style()).x > room) {
-        cut.pop_back();
-        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
-    }
-    text.text = shown();
+    text.text = ellipsized(value, room, text.style());
 }
 
 }  // namespace comps::look

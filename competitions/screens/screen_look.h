@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/team_object.h"
 #include "menus/canvas_look.h"
 #include "menus/menu_look.h"
 #include "platform/ui/ui_factory.h"
@@ -49,6 +50,11 @@ inline pf::Button& button(pf::Transform& parent, const std::string& name, const 
                           pf::Color color, float size = 24) {
     return menus::canvas::button(parent, name, text, r, color, size);
 }
+
+// The "default" logo, for a slot whose team is not known yet or has no logo of its own.
+std::shared_ptr<pf::Texture> defaultLogo();
+// A catalogue team's logo, else the "default" one.
+std::shared_ptr<pf::Texture> teamLogo(TeamObject& team);
 
 // Sets the text, shrinking the size (down to `minScale` of `size`) and then ellipsing until it
 // fits its rectangle on one line.

@@ -199,6 +199,12 @@ void CupConfigSelectorController::Start() {
     }
 }
 
+void CupConfigSelectorController::Update() {
+    // Over the tiles; once the club panel is up, it answers the key itself.
+    if (clubPanel && clubPanel->activeInHierarchy()) return;
+    backKey();
+}
+
 void CupConfigSelectorController::choose(std::int32_t cupId) {
     if (tilesPanel) tilesPanel->SetActive(false);
     if (configLeagueController) configLeagueController->init(cupId);

@@ -56,6 +56,7 @@ public:
     static Grid gridFor(std::int32_t cupId);
     pf::Transform* grid(Grid g) const;
     void Start() override;
+    void Update() override;
     void choose(std::int32_t cupId);
     std::vector<CupSelectionController*> tiles(Grid g) const;
 };

@@ -513,6 +513,9 @@ SDL_Surface* TextLayout::renderLine(const TextBlock& block, const TextLine& line
     };
     std::vector<Piece> pieces;
     int w = line.width;
+    // Some glyphs hang below the font's descent (an underscore at small sizes): the picture
+    // grows to hold them rather than cut them off at the line's height.
+    int h = block.lineHeight;
     for (auto& r : line.runs) {
         std::u32string cps;
         for (std::size_t i = 0; i < r.utf8.size();) cps.push_back(unicode::decode(r.utf8, i));
@@ -522,10 +525,11 @@ SDL_Surface* TextLayout::renderLine(const TextBlock& block, const TextLine& line
         if (!s) continue;
         Piece p{s, r.x, block.ascent - TTF_FontAscent(f)};
         w = std::max(w, p.x + s->w);
+        h = std::max(h, p.y + s->h);
         pieces.push_back(p);
     }
     if (pieces.empty()) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, block.lineHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (out) {
         // Transparent white, so blending coverage in keeps the colour white at the edges.
         SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));

@@ -378,3 +378,16 @@ TEST_F(ScreenTest, ReopeningASlotAfterBackingOutOfASetupScreenShowsThatSlot) {
     EXPECT_EQ(CupController::cup->cupId, 2);
     EXPECT_FALSE(std::filesystem::exists(dataFile("cup-2.json")));
 }
+
+TEST_F(ScreenTest, BackKeyOnTheSetupScreensGoesToTheMenu) {
+    shipped();
+    const std::pair<const char*, const char*> cases[] = {
+        {"league setup", "scene LeagueConfig-sc\n"},
+        {"cup tiles", "scene CupConfig-sc\nexpect active cupPanel\n"},
+        {"cup club panel", "scene CupConfig-sc\ntap Cup-2\nexpect active ConfigLeagueCup\n"},
+    };
+    for (auto [what, open] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(run(std::string("scene Empty\n") + open + "wait 0.2\nkey escape\nframes 2\nexpect scene Menu-sc\n"), "");
+    }
+}

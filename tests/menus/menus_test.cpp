@@ -141,8 +141,18 @@ TEST_F(MenusTest, TilesWithoutTheirScreenAreComingSoon) {
 TEST_F(MenusTest, MenuShowsTrophiesCoinsAndMoneyApart) {
     ASSERT_EQ(run(std::string("pref set PlayerWins int 3\npref set coin int 25\npref set PlayerMoney int 40\n") + kMenu +
                   "expect text winsText 3\nexpect text coinText 25\nexpect text moneyText 40\n"
-                  "expect state menu /coin 25\nexpect state menu /PlayerMoney 40\n"),
+                  "expect state menu /coin 25\nexpect state menu /PlayerMoney 40\n"
+                  "expect text Status_3/Caption Coins\nexpect text Status_2/Caption Money\n"),
               "");
+    // Coins wear the store's gold coin, money its banknotes: never the same picture.
+    auto has = [](const char* counter, const char* part) {
+        GameObject* c = GameObject::Find(counter);
+        return c && c->transform().Find(part) != nullptr;
+    };
+    EXPECT_TRUE(has("Status_3", "Coin"));
+    EXPECT_FALSE(has("Status_3", "Banknote"));
+    EXPECT_TRUE(has("Status_2", "Banknote"));
+    EXPECT_FALSE(has("Status_2", "Coin"));
 }
 
 TEST_F(MenusTest, TapsAreBlockedAfterATileAndUnderPanels) {

@@ -1,4 +1,5 @@
 #include "platform/l10n/localization.h"
+#include "platform/l10n/number_format.h"
 
 #include "platform/log/log.h"
 #include "tests/common/log_capture.h"
@@ -187,6 +188,40 @@ TEST_F(LocalizationTest, ShippedTablesHaveTheSameKeys) {
         EXPECT_FALSE(text.empty()) << key;
     }
     EXPECT_EQ(en->size(), ar->size());
+}
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+// Counts choose their words by each language's own rules.
+TEST(NumberFormat, PluralsFollowEachLanguagesRules) {
+    const char* hours = "every {0, plural, one {hour} other {# hours}}";
+    const char* arabic = "{0, plural, zero {لا ساعات} one {ساعة} two {ساعتان} few {# ساعات} many {# ساعة} other {# ساعة}}";
+    const char* french = "{0, plural, one {# heure} other {# heures}}";
+    struct Case {
+        const char* pattern;
+        long long n;
+        const char* language;
+        const char* expected;
+    } const cases[] = {
+        {hours, 1, "en", "every hour"},      {hours, 6, "en", "every 6 hours"},    {hours, 0, "en", "every 0 hours"},
+        {french, 0, "fr", "0 heure"},        {french, 1, "fr", "1 heure"},         {french, 6, "fr", "6 heures"},
+        {arabic, 0, "ar", "لا ساعات"},      {arabic, 1, "ar", "ساعة"},           {arabic, 2, "ar", "ساعتان"},
+        {arabic, 6, "ar", "6 ساعات"},       {arabic, 11, "ar", "11 ساعة"},       {arabic, 100, "ar", "100 ساعة"},
+        // Plain slots take the number as it is, grouped as the language writes it.
+        {"{0} and {1}", 10, "tr", "10 and 6"}, {"{0}", 2500, "en", "2,500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.n) + " " + c.pattern);
+        EXPECT_EQ(formatNumbers(c.pattern, {c.n, 6}, c.language), c.expected);
+    }
+}
+
+TEST(NumberFormat, AnUnreadablePatternStillShowsItsNumbers) {
+    EXPECT_EQ(formatNumbers("{0} coins {1, plural, one {x}", {10, 6}, "en"), "10 coins {1, plural, one {x}");
 }
 
 }  // namespace

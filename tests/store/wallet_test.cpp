@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/camera/camera.h"
+#include "platform/l10n/localization.h"
 #include "platform/render/world_renderers.h"
 #include "store/coin_manager.h"
 #include "store/free_coin_controller.h"
@@ -66,7 +67,7 @@ TEST_F(FreeCoinTest, FirstVisitShowsTheOfferAndATapPaysOnceThenTheMenuHidesIt) {
     ASSERT_TRUE(offerShown());
     EXPECT_EQ(PlayerPrefs::GetInt("lastPlayTime", -1), kNow);
     auto* c = GameObject::Find("FreeCoins")->GetComponent<FreeCoinController>();
-    EXPECT_EQ(c->offerText->text, "10 free coin every 6 hours!");
+    EXPECT_EQ(c->offerText->text, "+10 money every 6 hours!");
     seconds(1.1f);
     ASSERT_EQ(tap("FreeCoinsButton"), 0);
     ASSERT_EQ(tap("FreeCoinsButton"), 0);
@@ -168,3 +169,28 @@ TEST_F(CoinPackTest, BackGoesToTheMenuAfterASecond) {
 }
 
 }  // namespace
+
+// The offer counts its hours in each language's plural forms (Arabic has a dual and a form for
+// 3 to 10); the prize is money, never coins.
+TEST_F(FreeCoinTest, OfferLineReadsRightForEveryCountInEveryLanguage) {
+    struct Case {
+        const char* language;
+        int hours;
+        const char* expected;
+    } const cases[] = {
+        {"en", 6, "+10 money every 6 hours!"},          {"en", 1, "+10 money every hour!"},
+        {"fr", 6, "+10 d’argent toutes les 6 heures !"}, {"fr", 1, "+10 d’argent chaque heure !"},
+        {"es", 6, "¡+10 de dinero cada 6 horas!"},      {"es", 1, "¡+10 de dinero cada hora!"},
+        {"pt", 6, "+10 de dinheiro a cada 6 horas!"},   {"pt", 1, "+10 de dinheiro a cada hora!"},
+        {"tr", 6, "Her 6 saatte +10 para!"},            {"tr", 1, "Her saat +10 para!"},
+        {"id", 6, "+10 uang setiap 6 jam!"},            {"id", 1, "+10 uang setiap 1 jam!"},
+        {"ar", 6, "+10 من المال كل 6 ساعات!"},          {"ar", 1, "+10 من المال كل ساعة!"},
+        {"ar", 2, "+10 من المال كل ساعتين!"},           {"ar", 12, "+10 من المال كل 12 ساعة!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.hours));
+        Localization::SetSelectedLocale(*Localization::FindLocale(c.language));
+        EXPECT_EQ(FreeCoinController::offerLine(10, c.hours), c.expected);
+    }
+    Localization::ResetForTests();
+}
