@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "match/match_state.h"
+#include "match/pitch_builder.h"
 #include "match/player_controller.h"
+#include "platform/automation/state_registry.h"
+#include "platform/core/time.h"
+#include "platform/l10n/localization.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -30,6 +37,17 @@ constexpr float kHintRingRadius = 1.32f, kHintRingWidth = 0.05f;
 constexpr Color kHintGrey{0.86f, 0.88f, 0.92f, 0.75f};
 constexpr int kOrderUnder = 4, kOrderOver = 14;
 
+// The gauge: segments on a circle round the disc, from no power at the top, clockwise, to the
+// cap; the kicks under kShotPower are passes and light blue.
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kGaugeRadius = 1.62f, kSegmentRadius = 0.11f;
+constexpr float kHighestPower = 80.325f;  // 27 x 3.5 x 0.85
+constexpr Color kPassBlue = Color::FromBytes(96, 180, 255), kUnlit{1, 1, 1, 0.22f};
+constexpr float kCapRingRadius = 1.9f, kCapRingWidth = 0.09f;
+constexpr float kWordAbove = 2.3f, kWordSize = 0.5f;
+// The dotted line: round dots from the disc's edge, fading towards the end of the slide.
+constexpr float kPathStart = 1.25f, kPathSpacing = 0.75f, kDotRadius = 0.09f;
+
 const Color kWeak = Color::FromBytes(90, 220, 110), kMiddle = Color::FromBytes(255, 214, 64),
             kStrong = Color::FromBytes(244, 64, 52);
 
@@ -49,6 +67,21 @@ Color AimPowerLook::powerColour(float fraction) {
     return f < 0.5f ? mix(kWeak, kMiddle, f * 2) : mix(kMiddle, kStrong, f * 2 - 1);
 }
 
+float AimPowerLook::kickPower(float pull) {
+    const float pwr = std::min(std::fabs(pull), MatchState::kMaxDistance) * 9;
+    float power = pwr * 3.5f;
+    if (power >= 40) power *= 0.85f;
+    return power;
+}
+
+float AimPowerLook::slideDistance(float power) {
+    // Speed falls by drag x v + friction each second: it stops after ln(1 + drag v0 / friction) / drag.
+    const float v0 = power / pitch::kUnitMass, drag = pitch::kUnitDrag, friction = pitch::kUnitSlidingFriction;
+    if (v0 <= 0) return 0;
+    const float t = std::log(1 + drag * v0 / friction) / drag;
+    return (v0 - friction * t) / drag;
+}
+
 float AimPowerLook::fractionFromArrowScale(float scale) {
     // The aim scales its arrow by log2(pull / 2 + 1) x 6.6 + 1.
     const float pull = (std::exp2((std::fabs(scale) - 1) / 6.6f) - 1) * 2;
@@ -59,15 +92,93 @@ float AimPowerLook::fractionFromArrowScale(float scale) {
 }
 
 void AimPowerLook::Start() {
+    StateRegistry::Register("aim", [this] { return stateSnapshot(); });
     arrowPlane_ = findTaggedObject("helperArrow");
     shootCircle_ = findTaggedObject("shootCircle");
     arrowBody_ = findTaggedObject("aimArrowBody");
     follower_ = findTaggedObject("mouseHelperBegin");
 }
 
+void AimPowerLook::OnDestroy() { StateRegistry::Unregister("aim"); }
+
 void AimPowerLook::LateUpdate() {
     showPower();
     showShortPull();
+    showGaugeAndPath();
+}
+
+nlohmann::json AimPowerLook::stateSnapshot() const {
+    const bool shown = gauge_ && gauge_->activeSelf();
+    return {{"shown", shown},
+            {"power", shown ? shownPower_ : 0.0f},
+            {"kick", !shown ? "none" : shownFull_ ? "full" : shownShot_ ? "shot" : "pass"},
+            {"pathLength", shown ? shownPath_ : 0.0f},
+            {"dots", shown ? shownDots_ : 0}};
+}
+
+void AimPowerLook::hideGaugeAndPath() {
+    if (gauge_ && gauge_->activeSelf()) gauge_->SetActive(false);
+    if (path_ && path_->activeSelf()) path_->SetActive(false);
+}
+
+void AimPowerLook::showGaugeAndPath() {
+    if (!gauge_ || !path_) return;
+    GameObject* pressed = Picking::pressedObject();
+    auto* pc = pressed && Input::GetMouseButton(0) ? pressed->GetComponent<playerController>() : nullptr;
+    // Only while this device's own pull would kick: the flick control shows its arrow then.
+    const bool aiming = pc && arrowBody_ && arrowBody_->activeSelf() && follower_ &&
+                        pc->currentDistance >= playerController::kMinPull;
+    if (!aiming) return hideGaugeAndPath();
+
+    const Vector3 unit = pressed->transform().position();
+    Vector3 pull = follower_->transform().position() - unit;
+    pull.z = 0;
+    const float length = pull.magnitude();
+    if (length < 1e-4f) return hideGaugeAndPath();
+    const Vector2 heading{-pull.x / length, -pull.y / length};
+    const float power = kickPower(pc->currentDistance);
+    const bool full = pc->currentDistance >= MatchState::kMaxDistance;
+    const bool shot = power > playerController::kShotPower;
+    const Color colour = powerColour(fractionFromArrowScale(arrowPlane_ ? arrowPlane_->transform().localScale().x : 1));
+
+    gauge_->transform().setPosition({unit.x, unit.y, unit.z - 0.04f});
+    const int lit = static_cast<int>(std::ceil(power / kHighestPower * kGaugeSegments - 1e-3f));
+    for (int i = 0; i < kGaugeSegments; ++i) {
+        const float segmentPower = (static_cast<float>(i) + 0.5f) / kGaugeSegments * kHighestPower;
+        const Color on = segmentPower <= playerController::kShotPower ? kPassBlue : colour;
+        segments_[size_t(i)]->color = i < lit ? Color{on.r, on.g, on.b, 0.95f} : kUnlit;
+    }
+    // At the cap the ring beats, so full power reads at a glance.
+    capRing_->gameObject().SetActive(full);
+    if (full) capRing_->color = {1, 1, 1, 0.45f + 0.35f * std::sin(Time::time() * 12)};
+    word_->text = Localization::GetDisplayString("Match", full ? "AIM_FULL" : shot ? "AIM_SHOT" : "AIM_PASS",
+                                                 full ? "FULL POWER" : shot ? "SHOT" : "PASS");
+    word_->color = full ? Color::white() : shot ? colour : kPassBlue;
+    if (!gauge_->activeSelf()) gauge_->SetActive(true);
+
+    // Dots along the slide, stopped where the disc would meet the pitch's edge.
+    const float slide = slideDistance(power);
+    path_->transform().setPosition({unit.x, unit.y, unit.z - 0.02f});
+    int shownDots = 0;
+    for (int i = 0; i < kPathDots; ++i) {
+        const float along = kPathStart + kPathSpacing * static_cast<float>(i);
+        const Vector2 at{unit.x + heading.x * along, unit.y + heading.y * along};
+        const bool onPitch = std::fabs(at.x) < pitch::kGoalLineX && at.y > pitch::kBottom && at.y < pitch::kTop;
+        ShapeRenderer* dot = dots_[size_t(i)];
+        const bool show = along <= kPathStart + slide && onPitch && shownDots == i;
+        dot->gameObject().SetActive(show);
+        if (!show) continue;
+        ++shownDots;
+        dot->gameObject().transform().setLocalPosition({heading.x * along, heading.y * along, 0});
+        const float fade = 1 - 0.75f * along / (kPathStart + slide + 1e-3f);
+        dot->color = {1, 1, 1, 0.85f * fade};
+    }
+    if (!path_->activeSelf()) path_->SetActive(true);
+    shownPower_ = power;
+    shownShot_ = shot;
+    shownFull_ = full;
+    shownPath_ = slide;
+    shownDots_ = shownDots;
 }
 
 void AimPowerLook::showPower() {
@@ -129,6 +240,61 @@ GameObject& buildAimPowerLook() {
     stub.headWidth = 0.34f;
     stub.sortingOrder = kOrderOver;
     hint.SetActive(false);
+
+    GameObject& gauge = GameObject::Create("AimGauge", &go.transform());
+    for (int i = 0; i < AimPowerLook::kGaugeSegments; ++i) {
+        // Clockwise from the top, so the gauge fills as a clock's hand turns.
+        const float a = kPi / 2 - 2 * kPi * (static_cast<float>(i) + 0.5f) / AimPowerLook::kGaugeSegments;
+        GameObject& seg = GameObject::Create("Segment-" + std::to_string(i + 1), &gauge.transform());
+        seg.transform().setLocalPosition({kGaugeRadius * std::cos(a), kGaugeRadius * std::sin(a), 0});
+        auto& disc = seg.AddComponent<ShapeRenderer>();
+        disc.kind = ShapeKind::Disc;
+        disc.radius = kSegmentRadius;
+        disc.color = kUnlit;
+        disc.sortingOrder = kOrderOver;
+        look.segments_.push_back(&disc);
+    }
+    {
+        // Where a pass turns into a shot.
+        const float a = kPi / 2 - 2 * kPi * playerController::kShotPower / kHighestPower;
+        GameObject& mark = GameObject::Create("ShotMark", &gauge.transform());
+        auto& line = mark.AddComponent<ShapeRenderer>();
+        line.kind = ShapeKind::Line;
+        line.from = {(kGaugeRadius - 0.22f) * std::cos(a), (kGaugeRadius - 0.22f) * std::sin(a)};
+        line.to = {(kGaugeRadius + 0.22f) * std::cos(a), (kGaugeRadius + 0.22f) * std::sin(a)};
+        line.thickness = 0.06f;
+        line.color = Color::white();
+        line.sortingOrder = kOrderOver + 1;
+        look.thresholdMark_ = &line;
+    }
+    GameObject& capRing = GameObject::Create("CapRing", &gauge.transform());
+    auto& cap = capRing.AddComponent<ShapeRenderer>();
+    cap.kind = ShapeKind::Ring;
+    cap.radius = kCapRingRadius;
+    cap.thickness = kCapRingWidth;
+    cap.sortingOrder = kOrderOver;
+    look.capRing_ = &cap;
+    GameObject& word = GameObject::Create("AimWord", &gauge.transform());
+    word.transform().setLocalPosition({0, kWordAbove, 0});
+    auto& text = word.AddComponent<WorldText>();
+    text.fontSize = kWordSize;
+    text.bold = true;
+    text.sortingOrder = kOrderOver + 2;
+    look.word_ = &text;
+    gauge.SetActive(false);
+    look.gauge_ = &gauge;
+
+    GameObject& path = GameObject::Create("AimPath", &go.transform());
+    for (int i = 0; i < AimPowerLook::kPathDots; ++i) {
+        GameObject& dotObject = GameObject::Create("Dot-" + std::to_string(i + 1), &path.transform());
+        auto& dot = dotObject.AddComponent<ShapeRenderer>();
+        dot.kind = ShapeKind::Disc;
+        dot.radius = kDotRadius;
+        dot.sortingOrder = kOrderUnder;
+        look.dots_.push_back(&dot);
+    }
+    path.SetActive(false);
+    look.path_ = &path;
     look.shortPull_ = &hint;
     look.stub_ = &stub;
     look.stubRing_ = &ring;

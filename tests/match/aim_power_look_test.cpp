@@ -5,6 +5,9 @@
 
 #include "match/aim_power_look.h"
 #include "match/pitch_builder.h"
+#include "match/player_controller.h"
+#include "platform/automation/state_registry.h"
+#include "platform/physics/rigidbody.h"
 #include "match_fixture.h"
 #include "platform/camera/camera.h"
 #include "platform/render/world_renderers.h"
@@ -80,6 +83,54 @@ TEST_F(AimPowerLookTest, PowerIsReadBackFromTheArrowScaleSoAReceivedAimShowsItTo
     EXPECT_NEAR(AimPowerLook::fractionFromArrowScale(scaleOf(1.875f)), 0.5f, 1e-4f);
     EXPECT_NEAR(AimPowerLook::fractionFromArrowScale(scaleOf(3)), 1, 1e-4f);
     EXPECT_NEAR(AimPowerLook::fractionFromArrowScale(-scaleOf(3)), 1, 1e-4f) << "a mirrored scale";
+}
+
+}  // namespace
+
+namespace {
+
+// The word and gauge name the kick a release would give, and the dotted line is as long as the
+// slide the table's friction allows.
+TEST_F(AimPowerLookTest, TheGaugeNamesTheKickAndTheDotsFollowTheSlide) {
+    struct Case {
+        float pull;
+        const char* kick;
+    };
+    const Case cases[] = {{0.4f, "none"}, {0.755f, "pass"}, {1.5f, "shot"}, {2.8f, "shot"}, {3.6f, "full"}};
+    int lastDots = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pull " << c.pull);
+        Engine::get().reset();
+        hold(c.pull);
+        const auto aim = StateRegistry::Take("aim");
+        ASSERT_TRUE(aim);
+        EXPECT_EQ((*aim)["kick"], c.kick);
+        if (std::string(c.kick) != "none") {
+            const float power = AimPowerLook::kickPower(c.pull);
+            EXPECT_NEAR((*aim)["power"].get<float>(), power, 1e-3f);
+            EXPECT_NEAR((*aim)["pathLength"].get<float>(), AimPowerLook::slideDistance(power), 1e-3f);
+            EXPECT_GE((*aim)["dots"].get<int>(), lastDots);
+            lastDots = (*aim)["dots"].get<int>();
+        }
+        letGo();
+        EXPECT_EQ((*StateRegistry::Take("aim"))["shown"], false);
+    }
+    EXPECT_GT(lastDots, 10);
+}
+
+// The slide the dotted line predicts is the one the pitch gives.
+TEST_F(AimPowerLookTest, ThePredictedSlideMatchesAKickOnThePitch) {
+    for (float power : {24.5f, 50.0f, 80.3f}) {
+        SCOPED_TRACE(power);
+        Engine::get().reset();
+        GameObject& unit = *buildUnits(UnitSide::Player)[3];
+        frames(1);
+        const float start = unit.transform().position().x;
+        unit.GetComponent<Rigidbody>()->AddForce({power, 0, 0}, ForceMode::Impulse);
+        seconds(4);
+        const float predicted = AimPowerLook::slideDistance(power);
+        EXPECT_NEAR(unit.transform().position().x - start, predicted, 0.04f * predicted + 0.1f);
+    }
 }
 
 }  // namespace
