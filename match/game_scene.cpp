@@ -1,4 +1,5 @@
 #include "match/game_scene.h"
+#include "match/turn_rhythm.h"
 
 #include "catalogue/global_game_settings.h"
 #include "match/content/match_content.h"
@@ -419,6 +420,7 @@ void buildGameScene(const MatchServices& services) {
     match.useServices(services);
     MatchScene& scene = match.scene;
     auto& gm = controllerObject.AddComponent<GlobalGameManager>();
+    controllerObject.AddComponent<TurnRhythm>();
     if (settings.online() && services.attachOnline) services.attachOnline(controllerObject);
     // The score board owns the HUD texts; the controller keeps only the shot-clock bars.
     scene.p1TimeBar = &bar1;

@@ -36,9 +36,9 @@ constexpr float kUnitMass = 4;
 // Drag slows a body in proportion to its speed and the table's sliding friction takes a steady
 // amount off it, so a disc stops instead of creeping for seconds: from v0 it stops after
 // ln(1 + drag v0 / friction) / drag seconds, over (v0 - friction t) / drag units. A full kick
-// (impulse 80.3, 20 u/s on mass 4) covers about 15 units, half the pitch, and stops after 2 s.
-constexpr float kUnitDrag = 0.8f;
-constexpr float kUnitSlidingFriction = 4;  // units/s^2
+// (impulse 80.3, 20 u/s on mass 4) covers about 15 units, half the pitch, and stops after 1.9 s.
+constexpr float kUnitDrag = 0.7f;
+constexpr float kUnitSlidingFriction = 5;  // units/s^2
 constexpr float kUnitSpinFriction = 3;     // rad/s^2: a knocked disc stops turning too
 constexpr float kUnitAngularDrag = 2;
 // Disc-to-disc knocks are softer than the ball's; against walls the wall's value wins (Box2D
@@ -53,8 +53,8 @@ constexpr float kBallMass = 1;
 constexpr float kBallBounciness = 0.7f;
 constexpr float kBallFriction = 0.15f;
 constexpr float kBallAngularDrag = 1;
-// A ball struck at 17 u/s rolls about 15 units and stops after 3 s (with its damping rule).
-constexpr float kBallSlidingFriction = 1.2f;  // units/s^2
+// A ball struck at 17 u/s rolls about 14 units and stops after 2.6 s (with its damping rule).
+constexpr float kBallSlidingFriction = 1.6f;  // units/s^2
 constexpr float kBallSpinFriction = 3;        // rad/s^2
 
 // Walls and posts bounce things back briskly; the net swallows the ball.
