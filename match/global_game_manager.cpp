@@ -5,6 +5,7 @@
 
 #include "catalogue/global_game_settings.h"
 #include "match/online_messages.h"
+#include "match/online_result.h"
 #include "platform/log/log.h"
 #include "match/opponent_ai.h"
 #include "platform/audio/audio_source.h"
@@ -103,8 +104,10 @@ void GlobalGameManager::launch() {
     if (MatchRoom* room = services.room; s.isOnline && room) {
         // The time first: the guest starts its clock when it sees "gameTimer".
         if (s.isServer) {
-            room->setRoomProperty("storeTime", room->networkTime());
+            const double storeTime = room->networkTime();
+            room->setRoomProperty("storeTime", storeTime);
             room->setRoomProperty("gameTimer", s.gameTimer);
+            online_result::setWhistle(m, storeTime, s.gameTimer);
         }
         if (room->isMasterClient()) {
             s.myShootTurn = true;
@@ -252,6 +255,7 @@ nlohmann::json GlobalGameManager::stateSnapshot() const {
     j["isServer"] = s.isServer;
     j["isFakeOnlineMode"] = s.isFakeOnlineMode;
     j["opponentDisconnected"] = s.opponentDisconnected;
+    j["opponentForfeited"] = s.opponentForfeited;
     j["disconnectedRelay"] = s.disconnectedRelay;
     j["adSeen"] = s.adSeen;
     j["p1TimeBarCurrentScale"] = s.p1TimeBarCurrentScale;
@@ -277,8 +281,9 @@ void GlobalGameManager::describe(nlohmann::json& out) const { out["remainingTime
 
 void GlobalGameManager::onOnlineClockStart(float hostGameTimer, double storeTime, double networkTimeNow) {
     MatchState& s = state();
-    if (!s.isOnline || s.isServer || s.gameIsFinished) return;
-    s.gameTimer = clockFromRoom(hostGameTimer, storeTime, networkTimeNow);
+    if (!s.isOnline || s.gameIsFinished) return;
+    online_result::setWhistle(*match_, storeTime, hostGameTimer);
+    if (!s.isServer) s.gameTimer = clockFromRoom(hostGameTimer, storeTime, networkTimeNow);
 }
 
 void GlobalGameManager::onPostShootMessage() {
@@ -293,9 +298,8 @@ void GlobalGameManager::onGoalMessage(const std::string& scorerAsSent) {
 }
 
 void GlobalGameManager::onOtherPlayerLeft() {
-    MatchState& s = state();
-    s.opponentDisconnected = true;
-    if (!s.gameIsFinished) s.gameTimer = 0;
+    MatchRoom* room = match_->services().room;
+    online_result::opponentGone(*match_, room ? room->networkTime() : 0);
 }
 
 void GlobalGameManager::onConnectionLost() {

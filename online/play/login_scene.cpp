@@ -238,7 +238,9 @@ void buildLoginScene() {
 
     // The player's card: country flag, the read-only name field, team badge and name.
     look::PlayerCard me = look::buildPlayerCard(t, "PlayerCard", look::place({120, 130, 440, 440}));
-    const int teamId = PlayerPrefs::GetInt("team-id", 0);
+    // A new visit draws the team anew when the player has none.
+    forgetPlayedTeam();
+    const int teamId = playedTeamId();
     me.fill(PlayerPrefs::GetString("username", "Player"), PlayerPrefs::GetString("userCountry", ""), teamId);
     me.name->gameObject().SetActive(false);
     InputField& name = ui::CreateInputField(me.panel->transform(), "NameInputField", "", {60, 104, 320, 48});

@@ -32,7 +32,7 @@ namespace {
 
 constexpr float kPairingWait = 3;  // seconds both players see each other before the match
 constexpr float kFakeLoadWait = 1;
-constexpr int kFakeTeams = 32;     // "Player2Flag" for the stand-in: 0 to 31, 0 a random team
+constexpr int kFakeTeams = 32;     // the stand-in plays a built-in team, 1 to 31
 
 int intProperty(const RoomProperties& props, const char* key, int fallback) {
     auto it = props.find(key);
@@ -98,7 +98,7 @@ void MatchMakingManager::Start() {
     searchStartedAt_ = Time::time();
     const std::string me = PlayerPrefs::GetString("username", "Player");
     const std::string myCountry = PlayerPrefs::GetString("userCountry", "");
-    player1.fill(me, myCountry, PlayerPrefs::GetInt("team-id", 0));
+    player1.fill(me, myCountry, playedTeamId());
     if (player_1_Name) player_1_Name->text = me;
     player2.showPlayer(false);
     if (opponentName) opponentName->gameObject().SetActive(false);
@@ -135,7 +135,7 @@ void MatchMakingManager::pairWith(const RoomPlayer& other, bool iAmGuest) {
     opponentNick_ = other.nickName;
     player2.fill(name, country, flag);
     player1.fill(PlayerPrefs::GetString("username", "Player"), PlayerPrefs::GetString("userCountry", ""),
-                 PlayerPrefs::GetInt("team-id", 0));
+                 playedTeamId());
     if (opponentName) opponentName->text = name;
     PlayerPrefs::SetString("Player2Name", name);
     PlayerPrefs::SetString("Player2Country", country);
@@ -218,10 +218,13 @@ void MatchMakingManager::LoadFakeBotAsPair() {
     PlayerPrefs::SetString("Player2Country", "BR");
     PlayerPrefs::SetInt("Player2Formation", 0);
     PlayerPrefs::SetInt("OpponentFormation", 0);
-    const int flag = Random::Range(0, kFakeTeams);
+    // A team of its own, never the player's: the card shows it and the match dresses it.
+    const int mine = playedTeamId();
+    int flag = Random::Range(1, kFakeTeams - 1);
+    if (flag >= mine) ++flag;
     PlayerPrefs::SetInt("Player2Flag", flag);
     player2.fill(name, "BR", flag);
-    if (player2.badge && flag == 0) player2.badge->gameObject().SetActive(false);
+    player1.fill(PlayerPrefs::GetString("username", "Player"), PlayerPrefs::GetString("userCountry", ""), mine);
     if (opponentName) {
         opponentName->text = name;
         opponentName->gameObject().SetActive(true);
@@ -257,7 +260,7 @@ nlohmann::json MatchMakingManager::stateSnapshot() const {
     j["fake"] = fake_;
     j["title"] = title ? title->text : "";
     j["player1Name"] = player1.name ? player1.name->text : "";
-    j["player1Team"] = PlayerPrefs::GetInt("team-id", 0);
+    j["player1Team"] = playedTeamId();
     j["opponentName"] = opponentName && opponentName->gameObject().activeSelf() ? opponentName->text : "";
     j["opponentTeam"] = paired_ || fake_ ? PlayerPrefs::GetInt("Player2Flag", 0) : 0;
     j["roomCode"] = roomCode && roomCode->gameObject().activeSelf() && roomServiceRunning() && roomClient().room()

@@ -132,6 +132,14 @@ std::optional<nlohmann::json> OnlineSession::otherPlayerProperty(const std::stri
     return toJson(it->second);
 }
 
+std::optional<nlohmann::json> OnlineSession::localPlayerProperty(const std::string& key) const {
+    RoomClient* c = client();
+    if (!c) return std::nullopt;
+    auto it = c->playerProperties().find(key);
+    if (it == c->playerProperties().end()) return std::nullopt;
+    return toJson(it->second);
+}
+
 void OnlineSession::raiseEvent(uint8_t code, const nlohmann::json& payload) {
     RoomClient* c = client();
     if (!c || !c->inRoom()) return;
