@@ -32,6 +32,8 @@ namespace {
 
 constexpr float kPairingWait = 3;  // seconds both players see each other before the match
 constexpr float kFakeLoadWait = 1;
+// How often a player alone in a random room asks for an older one to move into.
+constexpr float kOlderRoomCheck = 0.5f;
 constexpr int kFakeTeams = 32;     // the stand-in plays a built-in team, 1 to 31
 
 int intProperty(const RoomProperties& props, const char* key, int fallback) {
@@ -114,13 +116,19 @@ void MatchMakingManager::Start() {
             roomCode->text = look::tr("ROOM_CODE", "ROOM CODE") + "  " + c.room()->name + "   " +
                              look::tr("SHARE_CODE", "give it to your friend");
     }
-    // The guest finds the host waiting.
-    if (!c.isMasterClient() && c.room() && c.room()->players.size() == 2)
-        if (const RoomPlayer* host = c.masterClient()) pairWith(*host, true);
+    // The guest finds the host waiting; a host whose guest came in while this screen was still
+    // loading finds the guest here.
+    if (c.room() && c.room()->players.size() == 2) {
+        if (!c.isMasterClient()) {
+            if (const RoomPlayer* host = c.masterClient()) pairWith(*host, true);
+        } else if (const RoomPlayer* guest = c.otherPlayer()) {
+            pairWith(*guest, false);
+        }
+    }
 }
 
 void MatchMakingManager::onPlayerEnteredRoom(const RoomPlayer& player) {
-    if (!roomServiceRunning() || !roomClient().isMasterClient() || fake_) return;
+    if (!roomServiceRunning() || !roomClient().isMasterClient() || fake_ || makingFriendRoom_) return;
     pairWith(player, false);
 }
 
@@ -133,6 +141,7 @@ void MatchMakingManager::pairWith(const RoomPlayer& other, bool iAmGuest) {
     const std::string name = stringProperty(props, "PlayerName", other.nickName);
     const std::string country = stringProperty(props, "PlayerCountry", "");
     opponentNick_ = other.nickName;
+    log::infof("Paired with {}", other.nickName);
     player2.fill(name, country, flag);
     player1.fill(PlayerPrefs::GetString("username", "Player"), PlayerPrefs::GetString("userCountry", ""),
                  playedTeamId());
@@ -191,6 +200,48 @@ void MatchMakingManager::backToSearching() {
     if (title) title->text = look::tr("SEARCHING", "Searching for an opponent...");
 }
 
+void MatchMakingManager::playFriend() {
+    if (!roomServiceRunning() || paired_ || fake_ || leaving_ || makingFriendRoom_) return;
+    RoomClient& c = roomClient();
+    if (!c.room() || c.room()->isPrivate) return;
+    log::info("Clicked on: btnFriend");
+    makingFriendRoom_ = true;
+    canLoadFakeBotAsPair = false;
+    if (friendBtn) friendBtn->gameObject().SetActive(false);
+    if (title) title->text = look::tr("CREATING_ROOM", "Making a room for your friend...");
+    leaveForFriendRoom();
+}
+
+// Leaves the random room as soon as no request of the room client is on its way.
+void MatchMakingManager::leaveForFriendRoom() {
+    if (!makingFriendRoom_ || friendLeaveSent_ || !roomClient().inRoom()) return;
+    friendLeaveSent_ = true;
+    roomClient().leaveRoom();
+}
+
+void MatchMakingManager::onLeftRoom() {
+    if (!makingFriendRoom_ || leaving_) return;
+    roomClient().createRoom({.isPrivate = true});
+}
+
+void MatchMakingManager::onJoinedRoom() {
+    if (!makingFriendRoom_) return;
+    RoomClient& c = roomClient();
+    // A move into an older random room answered after the press: that room is left too.
+    if (c.room() && !c.room()->isPrivate) {
+        c.leaveRoom();
+        return;
+    }
+    // The friend's room is made: matchmaking opens again for it, with its code.
+    if (c.isMasterClient()) c.loadLevel(kMatchMakingScene);
+}
+
+void MatchMakingManager::onCreateRoomFailed(const std::string& reason) {
+    if (!makingFriendRoom_) return;
+    log::errorf("No room for a friend: {}", reason);
+    cancel("btnFriend");
+}
+
 void MatchMakingManager::Update() {
     timePassedForSearch = Time::time() - searchStartedAt_;
     const auto& settings = GlobalGameSettings::Instance();
@@ -201,7 +252,26 @@ void MatchMakingManager::Update() {
         canLoadFakeBotAsPair = false;
         LoadFakeBotAsPair();
     }
+    lookForOlderRoom();
+    if (roomServiceRunning()) leaveForFriendRoom();
+    if (friendBtn) {
+        const bool searchingAtRandom = !paired_ && !fake_ && !leaving_ && !makingFriendRoom_ && !privateRoom &&
+                                       roomServiceRunning() && roomClient().room();
+        if (friendBtn->gameObject().activeSelf() != searchingAtRandom) friendBtn->gameObject().SetActive(searchingAtRandom);
+    }
     if (Input::BackPressed()) cancel("Back");
+}
+
+// Two players who searched at the same moment both found nothing and made a room each: the one
+// in the younger room moves into the older (the service applies the same rule to everyone).
+void MatchMakingManager::lookForOlderRoom() {
+    if (!roomServiceRunning() || paired_ || fake_ || leaving_ || makingFriendRoom_) return;
+    RoomClient& c = roomClient();
+    if (!c.inRoom() || !c.isMasterClient() || !c.room() || c.room()->isPrivate || c.room()->players.size() != 1)
+        return;
+    if (Time::time() < nextOlderRoomCheck_) return;
+    nextOlderRoomCheck_ = Time::time() + kOlderRoomCheck;
+    c.moveToOlderRoom();
 }
 
 void MatchMakingManager::LoadFakeBotAsPair() {
@@ -258,6 +328,7 @@ nlohmann::json MatchMakingManager::stateSnapshot() const {
     j["matchIsFound"] = AvatarRandomizer::matchIsFound;
     j["paired"] = paired_;
     j["fake"] = fake_;
+    j["friendButton"] = friendBtn && friendBtn->gameObject().activeSelf();
     j["title"] = title ? title->text : "";
     j["player1Name"] = player1.name ? player1.name->text : "";
     j["player1Team"] = playedTeamId();
@@ -302,6 +373,11 @@ void buildMatchMakingScene() {
     Button& cancel = look::button(t, "OnlineCancelButton", look::tr("CANCEL", "CANCEL"),
                                   {look::kWidth / 2 - 130, 610, 260, 64}, mlk::kRed);
     cancel.onClick.AddListener([&manager] { manager.cancel("OnlineCancelButton"); });
+    Button& friendBtn = look::button(t, "btnFriend", look::tr("PLAY_FRIEND", "PLAY A FRIEND"),
+                                     {look::kWidth / 2 - 180, 520, 360, 64}, mlk::kBlue);
+    friendBtn.gameObject().SetActive(false);
+    friendBtn.onClick.AddListener([&manager] { manager.playFriend(); });
+    manager.friendBtn = &friendBtn;
     StateRegistry::Register("matchmaking", [] {
         return MatchMakingManager::instance ? MatchMakingManager::instance->stateSnapshot() : nlohmann::json{};
     });

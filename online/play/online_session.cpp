@@ -179,6 +179,11 @@ void OnlineSession::onLoadScene(const std::string& scene) {
         pf::log::errorf("The room asked for scene {}; ignored", scene);
         return;
     }
+    // A room this device is leaving no longer decides its scene.
+    if (RoomClient* c = client(); c && !c->inRoom()) {
+        pf::log::infof("Scene {} of a room being left; ignored", scene);
+        return;
+    }
     pf::log::infof("Room loads {}", scene);
     pf::SceneManager::LoadScene(scene);
 }
