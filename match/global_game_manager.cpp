@@ -8,6 +8,7 @@
 #include "match/online_result.h"
 #include "platform/log/log.h"
 #include "match/opponent_ai.h"
+#include "match/player_ai.h"
 #include "platform/audio/audio_source.h"
 #include "platform/automation/script_runner.h"
 #include "platform/automation/state_registry.h"
@@ -265,6 +266,12 @@ nlohmann::json GlobalGameManager::stateSnapshot() const {
     // The permissions keep the names they were published under.
     j["playerController::canShoot"] = s.canShoot;
     j["OpponentAI::opponentCanShoot"] = s.opponentCanShoot;
+    // The teams as this device dresses them (0: not drawn yet).
+    auto* playerAI = match_->scene.playerAI ? match_->scene.playerAI->GetComponent<PlayerAI>() : nullptr;
+    auto* cpu = match_->scene.opponentAI ? match_->scene.opponentAI->GetComponent<OpponentAI>() : nullptr;
+    j["playerATeamId"] = playerAI ? playerAI->playerATeamId : 0;
+    j["playerBTeamId"] = s.gameMode == GameMode::AgainstCpu ? (cpu ? cpu->oppTeamId : 0)
+                                                            : (playerAI ? playerAI->playerBTeamId : 0);
     if (GameObject* ball = match_->scene.ball) {
         Vector3 p = ball->transform().position();
         j["ballPosition"] = {p.x, p.y, p.z};

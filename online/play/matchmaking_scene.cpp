@@ -373,8 +373,9 @@ void buildMatchMakingScene() {
     Button& cancel = look::button(t, "OnlineCancelButton", look::tr("CANCEL", "CANCEL"),
                                   {look::kWidth / 2 - 130, 610, 260, 64}, mlk::kRed);
     cancel.onClick.AddListener([&manager] { manager.cancel("OnlineCancelButton"); });
+    // Under the empty opponent's card: a friend instead of whoever comes.
     Button& friendBtn = look::button(t, "btnFriend", look::tr("PLAY_FRIEND", "PLAY A FRIEND"),
-                                     {look::kWidth / 2 - 180, 520, 360, 64}, mlk::kBlue);
+                                     {810, 610, 320, 64}, mlk::kBlue);
     friendBtn.gameObject().SetActive(false);
     friendBtn.onClick.AddListener([&manager] { manager.playFriend(); });
     manager.friendBtn = &friendBtn;
