@@ -234,6 +234,7 @@ nlohmann::json GlobalGameManager::stateSnapshot() const {
     j["goalHappened"] = s.goalHappened;
     j["shootHappened"] = s.shootHappened;
     j["gameIsFinished"] = s.gameIsFinished;
+    j["resultRecorded"] = s.resultRecorded;
     j["goalLimit"] = s.goalLimit;
     j["gameTimer"] = s.gameTimer;
     j["remainingTime"] = s.remainingTime;
@@ -301,7 +302,9 @@ void GlobalGameManager::onPostShootMessage() {
 
 void GlobalGameManager::onGoalMessage(const std::string& scorerAsSent) {
     ++match_->online.goalsReceived;
-    StartRoutine(managePostGoal(scorerAsSent == unit_tags::kPlayer ? Side::B : Side::A));
+    const Side scorer = scorerAsSent == unit_tags::kPlayer ? Side::B : Side::A;
+    if (online_result::countLateGoal(*match_, scorer == Side::A)) return;
+    StartRoutine(managePostGoal(scorer));
 }
 
 void GlobalGameManager::onOtherPlayerLeft() {

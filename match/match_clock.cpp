@@ -117,6 +117,17 @@ void MatchClock::preGameFinish() {
         services.offerReward([this] { addMinute(); }, [this] { manageGameFinishState(); });
         return;
     }
+    // Online, a goal the other device decided just before its whistle is still on the wire: the
+    // result waits for it, so both devices record the same score.
+    if (s.isOnline && !s.opponentForfeited && !s.disconnectedRelay) {
+        gm_.StartRoutine(recordWhenSettled());
+        return;
+    }
+    manageGameFinishState();
+}
+
+Routine MatchClock::recordWhenSettled() {
+    co_await waitRealtime(online_result::kResultSettleSeconds);
     manageGameFinishState();
 }
 

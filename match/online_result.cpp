@@ -15,6 +15,14 @@ void opponentGone(MatchContext& match, double goneAt) {
     s.gameTimer = 0;
 }
 
+bool countLateGoal(MatchContext& match, bool scoredBySideA) {
+    MatchState& s = match.state;
+    if (!s.isOnline || !s.gameIsFinished || s.resultRecorded) return false;
+    ++(scoredBySideA ? s.playerGoals : s.opponentGoals);
+    pf::log::info("A goal of the other device's last shot counted after the whistle");
+    return true;
+}
+
 void setWhistle(MatchContext& match, double storeTime, float hostGameTimer) {
     match.online.whistleAt = whistleAt(storeTime, hostGameTimer);
 }

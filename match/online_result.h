@@ -13,6 +13,14 @@ namespace online_result {
 // it had left then. The host's "storeTime" and "gameTimer", read the same way on both devices.
 inline double whistleAt(double storeTime, float hostGameTimer) { return storeTime + static_cast<double>(hostGameTimer); }
 
+// Seconds between an online match's final whistle and its result: a goal the other device
+// decided before its own whistle arrives within them and still counts.
+inline constexpr float kResultSettleSeconds = 0.75f;
+
+// A goal message from the other device. Past the whistle, while the result waits, it is counted
+// as it stands (no goal sequence); true when it was taken that way.
+bool countLateGoal(MatchContext& match, bool scoredBySideA);
+
 // Whether the other player going at `goneAt` (the service's clock) is a forfeit. An unknown
 // whistle (the clock has not come from the host yet) is still ahead.
 inline bool goneBeforeWhistle(double goneAt, std::optional<double> whistle) { return !whistle || goneAt < *whistle; }

@@ -271,8 +271,8 @@ TEST_F(OnlineMatchTest, TheOtherPlayerGoingIsAForfeitOnlyBeforeTheSharedWhistle)
         state().opponentGoals = c.opponentGoals;
         clocked.now = *match().online.whistleAt + c.goneAfterWhistle;
         gm.onOtherPlayerLeft();
-        frames(3);
-        EXPECT_TRUE(state().gameIsFinished);
+        seconds(1);
+        EXPECT_TRUE(state().resultRecorded);
         EXPECT_EQ(coins, c.coins);
         ASSERT_EQ(saved.size(), 1u);
         // The statistics get the same result as the coins, with the score as it stood.
@@ -303,6 +303,14 @@ TEST_F(OnlineMatchTest, BothClocksFollowTheSharedWhistle) {
     frames(2);
     EXPECT_TRUE(state().gameIsFinished);
     EXPECT_FALSE(state().opponentForfeited);
+    // The other device's goal of its last shot, on the wire at the whistle, still counts.
+    EXPECT_FALSE(state().resultRecorded);
+    gm.onGoalMessage("Player");
+    seconds(1);
+    EXPECT_TRUE(state().resultRecorded);
+    EXPECT_EQ(state().opponentGoals, 1);
+    gm.onGoalMessage("Player");  // once recorded the result is final
+    EXPECT_EQ(state().opponentGoals, 1);
 }
 
 TEST_F(OnlineMatchTest, TheHostStoresTheClockWithTheServiceTimeAndTheGuestStartsFromIt) {

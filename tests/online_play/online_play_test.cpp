@@ -185,7 +185,7 @@ await state matchmaking /paired true 30
 expect state matchmaking /opponentTeam OPPONENT
 await scene Game-v3-sc 20
 autoplay on
-await state match /gameIsFinished true 60
+await state match /resultRecorded true 60
 print state online
 scene Login-sc
 tap btnLogin
@@ -234,7 +234,7 @@ print pref coin
 scene Login-sc
 tap btnLogin
 await scene Game-v3-sc 40
-await state match /gameIsFinished true 30
+await state match /resultRecorded true 30
 expect state match /opponentDisconnected true
 expect state match /opponentForfeited true
 expect state match /disconnectedRelay false
@@ -359,7 +359,7 @@ wait WAIT
 key KEY
 wait 4
 key KEY
-await state match /gameIsFinished true 40
+await state match /resultRecorded true 40
 print state online
 print pref coin
 wait 3
