@@ -446,6 +446,19 @@ wait 1
     EXPECT_EQ(host.wait(40), 0) << host.output();
 }
 
+// Started together, both may find no room and make one each; the younger room's player moves.
+TEST_F(OnlinePlay, TwoPlayersSearchingAtOnceMeet) {
+    const std::string script = R"(scene Login-sc
+tap btnLogin
+await state matchmaking /paired true 10
+wait 1
+)";
+    Child& a = play("a", script, team(5, "Ana", "FR"));
+    Child& b = play("b", script, team(12, "Bruno", "BR"));
+    EXPECT_EQ(a.wait(30), 0) << a.output();
+    EXPECT_EQ(b.wait(30), 0) << b.output();
+}
+
 TEST_F(OnlinePlay, TheFriendButtonLeavesARandomSearchForAPrivateRoom) {
     Child& p = play("alone", R"(scene Login-sc
 tap btnLogin
