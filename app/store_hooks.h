@@ -98,7 +98,9 @@ inline void connectStoreToMatch(MatchServices& services) {
         RewardManager::Instance().init(std::move(onWatched), std::move(onFailed));
     };
     services.saveMatchToProfile = [](const MatchResultReport& r) {
-        UserProfile::getInstance().saveMatch(r.online, r.competition, r.goalsA, r.goalsB);
+        using Outcome = UserProfile::Outcome;
+        UserProfile::getInstance().saveMatch(r.online, r.competition, r.goalsA, r.goalsB,
+                                             r.win() ? Outcome::Won : r.lost() ? Outcome::Lost : Outcome::Drawn);
     };
     pf::StateRegistry::Register("wallet", walletState);
     // "profile" is the cloud profile panel's.

@@ -56,13 +56,20 @@ bool UserProfile::SaveData() const {
 }
 
 void UserProfile::saveMatch(bool isOnline, bool isLeague, int goalScored, int goalConceded) {
+    saveMatch(isOnline, isLeague, goalScored, goalConceded,
+              goalScored > goalConceded   ? Outcome::Won
+              : goalScored < goalConceded ? Outcome::Lost
+                                          : Outcome::Drawn);
+}
+
+void UserProfile::saveMatch(bool isOnline, bool isLeague, int goalScored, int goalConceded, Outcome outcome) {
     Stats& record = isLeague   ? static_cast<Stats&>(userStats.leagueStats)
                     : isOnline ? static_cast<Stats&>(userStats.multiplayerStats)
                                : static_cast<Stats&>(userStats.singlePlayerStats);
     // Counters stop at their maximum rather than wrapping, however large the stored ones are.
-    int& result = goalScored > goalConceded ? record.gameWon
-                  : goalScored < goalConceded ? record.gameLost
-                                              : record.gameDrawn;
+    int& result = outcome == Outcome::Won    ? record.gameWon
+                  : outcome == Outcome::Lost ? record.gameLost
+                                             : record.gameDrawn;
     result = saturatingAdd(result, 1);
     record.goalScored = saturatingAdd(record.goalScored, goalScored);
     record.goalConceded = saturatingAdd(record.goalConceded, goalConceded);

@@ -58,6 +58,10 @@ public:
     // Writes the profile; false (with an error line) when it could not be written.
     bool SaveData() const;
     void saveMatch(bool isOnline, bool isLeague, int goalScored, int goalConceded);
+    // The same with the result given rather than read off the score: an online win by forfeit
+    // counts as won while its goals are the score as it stood.
+    enum class Outcome { Won, Drawn, Lost };
+    void saveMatch(bool isOnline, bool isLeague, int goalScored, int goalConceded, Outcome outcome);
     void leagueEnd(bool champion);
 
     // Single-player totals: the single-player record plus the league record.

@@ -5,8 +5,10 @@
 
 #include "catalogue/global_game_settings.h"
 #include "match/online_messages.h"
+#include "match/online_result.h"
 #include "platform/log/log.h"
 #include "match/opponent_ai.h"
+#include "match/player_ai.h"
 #include "platform/audio/audio_source.h"
 #include "platform/automation/script_runner.h"
 #include "platform/automation/state_registry.h"
@@ -103,9 +105,11 @@ void GlobalGameManager::launch() {
     if (MatchRoom* room = services.room; s.isOnline && room) {
         // The time first: the guest starts its clock when it sees "gameTimer".
         if (s.isServer) {
-            room->setRoomProperty("storeTime", room->networkTime());
+            const double storeTime = room->networkTime();
+            room->setRoomProperty("storeTime", storeTime);
             room->setRoomProperty("gameTimer", s.gameTimer);
             room->setRoomProperty("quickTurns", settings.quickTurns ? 1 : 0);
+            online_result::setWhistle(m, storeTime, s.gameTimer);
         }
         if (room->isMasterClient()) {
             s.myShootTurn = true;
@@ -231,6 +235,7 @@ nlohmann::json GlobalGameManager::stateSnapshot() const {
     j["goalHappened"] = s.goalHappened;
     j["shootHappened"] = s.shootHappened;
     j["gameIsFinished"] = s.gameIsFinished;
+    j["resultRecorded"] = s.resultRecorded;
     j["goalLimit"] = s.goalLimit;
     j["gameTimer"] = s.gameTimer;
     j["remainingTime"] = s.remainingTime;
@@ -253,6 +258,7 @@ nlohmann::json GlobalGameManager::stateSnapshot() const {
     j["isServer"] = s.isServer;
     j["isFakeOnlineMode"] = s.isFakeOnlineMode;
     j["opponentDisconnected"] = s.opponentDisconnected;
+    j["opponentForfeited"] = s.opponentForfeited;
     j["disconnectedRelay"] = s.disconnectedRelay;
     j["adSeen"] = s.adSeen;
     j["p1TimeBarCurrentScale"] = s.p1TimeBarCurrentScale;
@@ -262,6 +268,12 @@ nlohmann::json GlobalGameManager::stateSnapshot() const {
     // The permissions keep the names they were published under.
     j["playerController::canShoot"] = s.canShoot;
     j["OpponentAI::opponentCanShoot"] = s.opponentCanShoot;
+    // The teams as this device dresses them (0: not drawn yet).
+    auto* playerAI = match_->scene.playerAI ? match_->scene.playerAI->GetComponent<PlayerAI>() : nullptr;
+    auto* cpu = match_->scene.opponentAI ? match_->scene.opponentAI->GetComponent<OpponentAI>() : nullptr;
+    j["playerATeamId"] = playerAI ? playerAI->playerATeamId : 0;
+    j["playerBTeamId"] = s.gameMode == GameMode::AgainstCpu ? (cpu ? cpu->oppTeamId : 0)
+                                                            : (playerAI ? playerAI->playerBTeamId : 0);
     if (GameObject* ball = match_->scene.ball) {
         Vector3 p = ball->transform().position();
         j["ballPosition"] = {p.x, p.y, p.z};
@@ -278,8 +290,9 @@ void GlobalGameManager::describe(nlohmann::json& out) const { out["remainingTime
 
 void GlobalGameManager::onOnlineClockStart(float hostGameTimer, double storeTime, double networkTimeNow) {
     MatchState& s = state();
-    if (!s.isOnline || s.isServer || s.gameIsFinished) return;
-    s.gameTimer = clockFromRoom(hostGameTimer, storeTime, networkTimeNow);
+    if (!s.isOnline || s.gameIsFinished) return;
+    online_result::setWhistle(*match_, storeTime, hostGameTimer);
+    if (!s.isServer) s.gameTimer = clockFromRoom(hostGameTimer, storeTime, networkTimeNow);
 }
 
 void GlobalGameManager::onPostShootMessage() {
@@ -290,13 +303,14 @@ void GlobalGameManager::onPostShootMessage() {
 
 void GlobalGameManager::onGoalMessage(const std::string& scorerAsSent) {
     ++match_->online.goalsReceived;
-    StartRoutine(managePostGoal(scorerAsSent == unit_tags::kPlayer ? Side::B : Side::A));
+    const Side scorer = scorerAsSent == unit_tags::kPlayer ? Side::B : Side::A;
+    if (online_result::countLateGoal(*match_, scorer == Side::A)) return;
+    StartRoutine(managePostGoal(scorer));
 }
 
 void GlobalGameManager::onOtherPlayerLeft() {
-    MatchState& s = state();
-    s.opponentDisconnected = true;
-    if (!s.gameIsFinished) s.gameTimer = 0;
+    MatchRoom* room = match_->services().room;
+    online_result::opponentGone(*match_, room ? room->networkTime() : 0);
 }
 
 void GlobalGameManager::onConnectionLost() {

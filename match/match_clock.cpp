@@ -8,6 +8,7 @@
 #include "match/global_game_manager.h"
 #include "match/content/match_content.h"
 #include "match/hud/score_controller.h"
+#include "match/online_result.h"
 #include "match/opponent_ai.h"
 #include "match/player_ai.h"
 #include "platform/audio/audio.h"
@@ -46,6 +47,8 @@ void MatchClock::manageGameStatus() {
     MatchScene& scene = m_.scene;
     if (s.isGameReady) {
         s.gameTimer -= Time::deltaTime();
+        if (MatchRoom* room = m_.services().room; room && s.isOnline)
+            online_result::followSharedClock(m_, room->networkTime());
         int c = static_cast<int>(std::ceil(s.gameTimer));
         s.seconds = c % 60;
         s.minutes = c / 60;
@@ -114,6 +117,17 @@ void MatchClock::preGameFinish() {
         services.offerReward([this] { addMinute(); }, [this] { manageGameFinishState(); });
         return;
     }
+    // Online, a goal the other device decided just before its whistle is still on the wire: the
+    // result waits for it, so both devices record the same score.
+    if (s.isOnline && !s.opponentForfeited && !s.disconnectedRelay) {
+        gm_.StartRoutine(recordWhenSettled());
+        return;
+    }
+    manageGameFinishState();
+}
+
+Routine MatchClock::recordWhenSettled() {
+    co_await waitRealtime(online_result::kResultSettleSeconds);
     manageGameFinishState();
 }
 
@@ -190,6 +204,7 @@ void MatchClock::manageGameFinishState() {
     if (!s.drawAllowed && s.playerGoals == s.opponentGoals) ++s.playerGoals;
     report.goalsA = s.playerGoals;
     report.goalsB = s.opponentGoals;
+    report.forfeitWin = s.opponentForfeited;
 
     if (s.isOnline && s.disconnectedRelay) {
         if (services.logGameFinishedDisconnect) services.logGameFinishedDisconnect(report);
@@ -217,7 +232,7 @@ void MatchClock::manageGameFinishState() {
             if (scene.menuBtn) scene.menuBtn->SetActive(false);
             if (services.room) services.room->disconnectAfterMatch();
         }
-        if (s.playerGoals > s.goalLimit || s.playerGoals > s.opponentGoals || (s.isOnline && s.opponentDisconnected)) {
+        if (s.playerGoals > s.goalLimit || s.playerGoals > s.opponentGoals || s.opponentForfeited) {
             AddCoin(s.isOnline ? kCoinsWinOnline : kCoinsWinOffline);
             if (services.countWin) services.countWin();
             showResultPicture(kSideAWon);

@@ -26,6 +26,7 @@ public:
 
 private:
     void showResultPicture(int index);
+    pf::Routine recordWhenSettled();
     // A name as the score bar shows it; the stand-in names read in the player's language.
     const std::string& shownName(const std::string& name);
 

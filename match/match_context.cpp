@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
@@ -43,3 +45,5 @@ MatchContext& MatchContext::require() {
     Engine::get().awakenNow(c);
     return c;
 }
+
+std::optional<nlohmann::json> MatchRoom::localPlayerProperty(const std::string&) const { return std::nullopt; }

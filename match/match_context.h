@@ -4,6 +4,7 @@
 // they wake and keep a pointer (the context lives as long as the scene that holds them).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct MatchOnlineLink {
     int snapshotsSent = 0, snapshotsApplied = 0, snapshotsMissed = 0;
     float lastSnapshotBallError = 0, maxSnapshotBallError = 0;  // world units
     int goalsSent = 0, goalsReceived = 0;
+    // The final whistle on the room service's clock (seconds), once the host's clock is known.
+    std::optional<double> whistleAt;
 };
 
 // The units of each side in line-up order, filled by the side controllers when they start.

@@ -26,6 +26,8 @@ public:
     virtual std::optional<nlohmann::json> roomProperty(const std::string& key) const = 0;
     virtual void setRoomProperty(const std::string& key, const nlohmann::json& value) = 0;
     virtual std::optional<nlohmann::json> otherPlayerProperty(const std::string& key) const = 0;
+    // This device's own published player properties; kept after leaving a room (the stand-in).
+    virtual std::optional<nlohmann::json> localPlayerProperty(const std::string& key) const;  // none by default
     virtual void raiseEvent(uint8_t code, const nlohmann::json& payload) = 0;
     virtual void disconnect() = 0;
     // At the final whistle: leave soon, after the other device has seen its own whistle, so a
@@ -46,11 +48,14 @@ struct MatchResultReport {
     bool online = false;
     bool competition = false;  // a league or cup match
     std::string userId;
+    // Online: the other player went before the final whistle. A win whatever the score, which
+    // is still reported as it stood.
+    bool forfeitWin = false;
 
     bool singlePlayer() const { return !online && !competition; }
-    bool win() const { return goalsA > goalsB; }
-    bool draw() const { return goalsA == goalsB; }
-    bool lost() const { return goalsA < goalsB; }
+    bool win() const { return forfeitWin || goalsA > goalsB; }
+    bool draw() const { return !forfeitWin && goalsA == goalsB; }
+    bool lost() const { return !forfeitWin && goalsA < goalsB; }
 };
 
 struct MatchServices {

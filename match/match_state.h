@@ -47,6 +47,8 @@ struct MatchState {
     bool adSeen = false;
     bool isFakeOnlineMode = false;
     bool opponentDisconnected = false, disconnectedRelay = false;
+    // Online: the other player went before the final whistle by the shared clock, a win here.
+    bool opponentForfeited = false;
     // Shot clock: seconds per turn and the bars' amounts (authored x scale when full).
     float p1ShootTime = 5, p2ShootTime = 5, p1ShootInitTime = 5, p2ShootInitTime = 5;
     float p1TimeBarInitScale = 1, p2TimeBarInitScale = 1;

@@ -96,6 +96,11 @@ void PlayerAI::init() {
 
 int PlayerAI::findPlayerATeamId() {
     const MatchSettings& settings = match_->settings;
+    // Online and against the stand-in the lobby drew the team and published it as "Flag": the
+    // other device plays against that team, and the cards showed it.
+    if (MatchRoom* room = match_->services().room; room && (settings.online() || settings.fakeOnlineWithBot))
+        if (auto flag = room->localPlayerProperty("Flag"); flag && flag->is_number_integer() && flag->get<int>() > 0)
+            return flag->get<int>();
     if (settings.teamId) return *settings.teamId;
     if (settings.playerFlag) return 1;
     return randomTeamId();

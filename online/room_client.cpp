@@ -30,6 +30,7 @@ void merge(RoomProperties& into, const RoomProperties& changes) {
 const char* operationName(uint8_t request) {
     switch (static_cast<Request>(request)) {
     case Request::JoinRandom: return "joinRandomRoom";
+    case Request::MoveToOlderRoom: return "moveToOlderRoom";
     case Request::CreateRoom: return "createRoom";
     case Request::JoinByCode: return "joinRoom";
     case Request::LeaveRoom: return "leaveRoom";
@@ -214,6 +215,19 @@ bool RoomClient::joinRandomRoom() {
     if (!sendRaw(b.data(), b.size(), true)) return refuse("joinRandomRoom", "could not send");
     state_ = RoomClientState::Joining;
     pendingRequest_ = static_cast<uint8_t>(Request::JoinRandom);
+    deadline_ = localTime() + settings_.requestTimeoutSeconds;
+    return true;
+}
+
+bool RoomClient::moveToOlderRoom() {
+    if (state_ != RoomClientState::InRoom) return refuse("moveToOlderRoom", "not in a room");
+    msgpack::sbuffer b(64);
+    Packer p(b);
+    p.pack_array(1);
+    p.pack(static_cast<uint8_t>(Request::MoveToOlderRoom));
+    if (!sendRaw(b.data(), b.size(), true)) return refuse("moveToOlderRoom", "could not send");
+    state_ = RoomClientState::Joining;
+    pendingRequest_ = static_cast<uint8_t>(Request::MoveToOlderRoom);
     deadline_ = localTime() + settings_.requestTimeoutSeconds;
     return true;
 }
@@ -418,8 +432,14 @@ void RoomClient::checkDeadlines() {
                          std::to_string(settings_.port));
         break;
     case RoomClientState::Joining: {
-        state_ = RoomClientState::ConnectedToMaster;
         auto request = static_cast<Request>(pendingRequest_);
+        // A move that got no answer leaves this device where it was.
+        if (request == Request::MoveToOlderRoom && room_) {
+            state_ = RoomClientState::InRoom;
+            deadline_ = 0;
+            break;
+        }
+        state_ = RoomClientState::ConnectedToMaster;
         const std::string reason = "the room service did not answer in time";
         lastError_ = std::string(operationName(pendingRequest_)) + ": " + reason;
         notify([&](RoomListener& l) {
@@ -526,6 +546,12 @@ void RoomClient::handleNotice(const void* message) {
             room_.reset();
             localActor_ = 0;
             notify([](RoomListener& l) { l.onLeftRoom(); });
+            return;
+        }
+        if (pending && static_cast<Request>(request) == Request::MoveToOlderRoom && room_) {
+            // No older room: still in this one.
+            state_ = RoomClientState::InRoom;
+            deadline_ = 0;
             return;
         }
         if (pending) {

@@ -63,6 +63,10 @@ public:
     bool joinRandomRoom();
     bool createRoom(const RoomOptions& options = {});
     bool joinRoom(const std::string& code);
+    // Alone in a random room: move into an older open room if the service has one. The answer
+    // is onJoinedRoom (and the room's scene) in the new room, or nothing and this room stays;
+    // meanwhile the state is Joining.
+    bool moveToOlderRoom();
     bool leaveRoom();
 
     // Both members get onRoomPropertiesChanged once the service applied the change.

@@ -29,7 +29,7 @@ scene Login-sc
 tap btnLogin
 await scene Game-v3-sc 40
 autoplay on
-await state match /gameIsFinished true $((seconds + 30))
+await state match /resultRecorded true $((seconds + 30))
 print state online
 SCRIPT
 

@@ -42,14 +42,18 @@ void GameSummaryManager::showSummary() {
     MatchRoom* room = match_->services().room;
 
     auto& catalogue = DataImportManager::Instance();
-    if (playerAI && uiP1Flag) uiP1Flag->texture = catalogue.getTeamById(playerAI->getPlayerATeamId())->getTeamIcon(true, nullptr);
+    const int sideA = playerAI ? playerAI->getPlayerATeamId() : 0;
     // Against the CPU side B is the CPU's team; asking the human side for it would draw a new one.
     int sideB = 0;
     if (s.gameMode == GameMode::AgainstCpu && opponentAI) sideB = opponentAI->getPlayerBTeamId();
     else if (playerAI) sideB = playerAI->getPlayerBTeamId(-1);
-    if (uiP2Flag && sideB > 0) uiP2Flag->texture = catalogue.getTeamById(sideB)->getTeamIcon(false, nullptr);
-
     const bool online = gameController ? s.isOnline : s.gameMode == GameMode::Online;
+    // Online the first column is the host's: on the guest that is side B, so each logo stands
+    // beside its own team's numbers.
+    const bool guest = online && !(gameController && s.isServer);
+    const int p1Team = guest ? sideB : sideA, p2Team = guest ? sideA : sideB;
+    if (uiP1Flag && p1Team > 0) uiP1Flag->texture = catalogue.getTeamById(p1Team)->getTeamIcon(p1Team == sideA, nullptr);
+    if (uiP2Flag && p2Team > 0) uiP2Flag->texture = catalogue.getTeamById(p2Team)->getTeamIcon(p2Team == sideA, nullptr);
     if (online) {
         setFromRoom(room, uiP1Pass, "serverPassCount");
         setFromRoom(room, uiP1Shoots, "serverShootCount");

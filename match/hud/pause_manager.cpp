@@ -51,8 +51,13 @@ void PauseManager::PauseGame(bool showPausePlane) {
     log::info("Game is Paused...");
     isPaused = true;
     savedTimeScale = Time::timeScale();
-    Time::setTimeScale(0);
-    AudioListener::setVolume(0);
+    // Online the other device plays on: the page opens over a match that keeps running, so
+    // both clocks stay together.
+    const bool matchGoesOn = gameController && match_->state.isOnline;
+    if (!matchGoesOn) {
+        Time::setTimeScale(0);
+        AudioListener::setVolume(0);
+    }
     if (showPausePlane && pausePlane) pausePlane->SetActive(true);
     currentPage = Page::PAUSE;
 }

@@ -115,6 +115,7 @@ void LoginManager::act() {
     case Choice::Undecided: return;
     case Choice::Random:
         phase_ = "joining";
+        log::info("Searching for a random opponent");
         setStatus(look::tr("SEARCHING", "Searching for an opponent..."));
         c.joinRandomRoom();
         break;
@@ -139,9 +140,15 @@ void LoginManager::act() {
     }
     }
     showChoices(false);
+    // A random search can still become a friend's room.
+    if (choice_ == Choice::Random && friendBtn) friendBtn->gameObject().SetActive(true);
 }
 
 void LoginManager::choose(Choice choice) {
+    if (choice == Choice::Friend && choice_ == Choice::Random && (phase_ == "joining" || phase_ == "inRoom")) {
+        switchToFriend();
+        return;
+    }
     if (phase_ == "joining" || phase_ == "inRoom") return;
     choice_ = choice;
     autoJoinAt_ = -1;
@@ -152,7 +159,32 @@ void LoginManager::choose(Choice choice) {
 void LoginManager::onJoinRandomFailed(const std::string& reason) {
     log::info("join random room failed");
     log::infof("({})", reason);
+    if (friendAfterSearch_) {
+        friendAfterSearch_ = false;
+        choice_ = Choice::Friend;
+        roomClient().createRoom({.isPrivate = true});
+        return;
+    }
     roomClient().createRoom({});
+}
+
+// The random search is left where it stands (asked, or in a room of its own) and the private
+// room is made once the service is free for it.
+void LoginManager::switchToFriend() {
+    if (friendAfterSearch_) return;
+    friendAfterSearch_ = true;
+    if (friendBtn) friendBtn->gameObject().SetActive(false);
+    setStatus(look::tr("CREATING_ROOM", "Making a room for your friend..."));
+    RoomClient& c = roomClient();
+    if (phase_ == "inRoom" && c.inRoom()) c.leaveRoom();
+}
+
+void LoginManager::onLeftRoom() {
+    if (!friendAfterSearch_) return;
+    friendAfterSearch_ = false;
+    choice_ = Choice::Friend;
+    phase_ = "master";
+    act();
 }
 
 void LoginManager::backToChoices(const std::string& reason, const std::string& status) {
@@ -181,8 +213,13 @@ void LoginManager::onDisconnected(const std::string& reason) {
 
 void LoginManager::onJoinedRoom() {
     phase_ = "inRoom";
-    // The master opens matchmaking for the room; a guest is sent there by the room itself.
     RoomClient& c = roomClient();
+    if (friendAfterSearch_ && c.room() && !c.room()->isPrivate) {
+        // The random room answered after "Play a friend": it is left unopened (its scene too).
+        c.leaveRoom();
+        return;
+    }
+    // The master opens matchmaking for the room; a guest is sent there by the room itself.
     if (c.isMasterClient()) c.loadLevel(kMatchMakingScene);
 }
 
@@ -238,7 +275,9 @@ void buildLoginScene() {
 
     // The player's card: country flag, the read-only name field, team badge and name.
     look::PlayerCard me = look::buildPlayerCard(t, "PlayerCard", look::place({120, 130, 440, 440}));
-    const int teamId = PlayerPrefs::GetInt("team-id", 0);
+    // A new visit draws the team anew when the player has none.
+    forgetPlayedTeam();
+    const int teamId = playedTeamId();
     me.fill(PlayerPrefs::GetString("username", "Player"), PlayerPrefs::GetString("userCountry", ""), teamId);
     me.name->gameObject().SetActive(false);
     InputField& name = ui::CreateInputField(me.panel->transform(), "NameInputField", "", {60, 104, 320, 48});

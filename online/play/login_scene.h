@@ -48,6 +48,7 @@ public:
     void onCreateRoomFailed(const std::string& reason) override;
     void onJoinRoomFailed(const std::string& reason) override;
     void onJoinedRoom() override;
+    void onLeftRoom() override;
 
     nlohmann::json stateSnapshot() const;
 
@@ -65,6 +66,9 @@ private:
     float autoJoinAt_ = -1;  // frame time of the random join; -1 while none is due
     std::string error_;
     bool listening_ = false;
+    // "Play a friend" pressed while a random search runs: that search is left for a private room.
+    bool friendAfterSearch_ = false;
+    void switchToFriend();
 };
 
 void buildLoginScene();

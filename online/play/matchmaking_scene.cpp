@@ -32,7 +32,9 @@ namespace {
 
 constexpr float kPairingWait = 3;  // seconds both players see each other before the match
 constexpr float kFakeLoadWait = 1;
-constexpr int kFakeTeams = 32;     // "Player2Flag" for the stand-in: 0 to 31, 0 a random team
+// How often a player alone in a random room asks for an older one to move into.
+constexpr float kOlderRoomCheck = 0.5f;
+constexpr int kFakeTeams = 32;     // the stand-in plays a built-in team, 1 to 31
 
 int intProperty(const RoomProperties& props, const char* key, int fallback) {
     auto it = props.find(key);
@@ -98,7 +100,7 @@ void MatchMakingManager::Start() {
     searchStartedAt_ = Time::time();
     const std::string me = PlayerPrefs::GetString("username", "Player");
     const std::string myCountry = PlayerPrefs::GetString("userCountry", "");
-    player1.fill(me, myCountry, PlayerPrefs::GetInt("team-id", 0));
+    player1.fill(me, myCountry, playedTeamId());
     if (player_1_Name) player_1_Name->text = me;
     player2.showPlayer(false);
     if (opponentName) opponentName->gameObject().SetActive(false);
@@ -114,13 +116,19 @@ void MatchMakingManager::Start() {
             roomCode->text = look::tr("ROOM_CODE", "ROOM CODE") + "  " + c.room()->name + "   " +
                              look::tr("SHARE_CODE", "give it to your friend");
     }
-    // The guest finds the host waiting.
-    if (!c.isMasterClient() && c.room() && c.room()->players.size() == 2)
-        if (const RoomPlayer* host = c.masterClient()) pairWith(*host, true);
+    // The guest finds the host waiting; a host whose guest came in while this screen was still
+    // loading finds the guest here.
+    if (c.room() && c.room()->players.size() == 2) {
+        if (!c.isMasterClient()) {
+            if (const RoomPlayer* host = c.masterClient()) pairWith(*host, true);
+        } else if (const RoomPlayer* guest = c.otherPlayer()) {
+            pairWith(*guest, false);
+        }
+    }
 }
 
 void MatchMakingManager::onPlayerEnteredRoom(const RoomPlayer& player) {
-    if (!roomServiceRunning() || !roomClient().isMasterClient() || fake_) return;
+    if (!roomServiceRunning() || !roomClient().isMasterClient() || fake_ || makingFriendRoom_) return;
     pairWith(player, false);
 }
 
@@ -133,9 +141,10 @@ void MatchMakingManager::pairWith(const RoomPlayer& other, bool iAmGuest) {
     const std::string name = stringProperty(props, "PlayerName", other.nickName);
     const std::string country = stringProperty(props, "PlayerCountry", "");
     opponentNick_ = other.nickName;
+    log::infof("Paired with {}", other.nickName);
     player2.fill(name, country, flag);
     player1.fill(PlayerPrefs::GetString("username", "Player"), PlayerPrefs::GetString("userCountry", ""),
-                 PlayerPrefs::GetInt("team-id", 0));
+                 playedTeamId());
     if (opponentName) opponentName->text = name;
     PlayerPrefs::SetString("Player2Name", name);
     PlayerPrefs::SetString("Player2Country", country);
@@ -191,6 +200,48 @@ void MatchMakingManager::backToSearching() {
     if (title) title->text = look::tr("SEARCHING", "Searching for an opponent...");
 }
 
+void MatchMakingManager::playFriend() {
+    if (!roomServiceRunning() || paired_ || fake_ || leaving_ || makingFriendRoom_) return;
+    RoomClient& c = roomClient();
+    if (!c.room() || c.room()->isPrivate) return;
+    log::info("Clicked on: btnFriend");
+    makingFriendRoom_ = true;
+    canLoadFakeBotAsPair = false;
+    if (friendBtn) friendBtn->gameObject().SetActive(false);
+    if (title) title->text = look::tr("CREATING_ROOM", "Making a room for your friend...");
+    leaveForFriendRoom();
+}
+
+// Leaves the random room as soon as no request of the room client is on its way.
+void MatchMakingManager::leaveForFriendRoom() {
+    if (!makingFriendRoom_ || friendLeaveSent_ || !roomClient().inRoom()) return;
+    friendLeaveSent_ = true;
+    roomClient().leaveRoom();
+}
+
+void MatchMakingManager::onLeftRoom() {
+    if (!makingFriendRoom_ || leaving_) return;
+    roomClient().createRoom({.isPrivate = true});
+}
+
+void MatchMakingManager::onJoinedRoom() {
+    if (!makingFriendRoom_) return;
+    RoomClient& c = roomClient();
+    // A move into an older random room answered after the press: that room is left too.
+    if (c.room() && !c.room()->isPrivate) {
+        c.leaveRoom();
+        return;
+    }
+    // The friend's room is made: matchmaking opens again for it, with its code.
+    if (c.isMasterClient()) c.loadLevel(kMatchMakingScene);
+}
+
+void MatchMakingManager::onCreateRoomFailed(const std::string& reason) {
+    if (!makingFriendRoom_) return;
+    log::errorf("No room for a friend: {}", reason);
+    cancel("btnFriend");
+}
+
 void MatchMakingManager::Update() {
     timePassedForSearch = Time::time() - searchStartedAt_;
     const auto& settings = GlobalGameSettings::Instance();
@@ -201,7 +252,26 @@ void MatchMakingManager::Update() {
         canLoadFakeBotAsPair = false;
         LoadFakeBotAsPair();
     }
+    lookForOlderRoom();
+    if (roomServiceRunning()) leaveForFriendRoom();
+    if (friendBtn) {
+        const bool searchingAtRandom = !paired_ && !fake_ && !leaving_ && !makingFriendRoom_ && !privateRoom &&
+                                       roomServiceRunning() && roomClient().room();
+        if (friendBtn->gameObject().activeSelf() != searchingAtRandom) friendBtn->gameObject().SetActive(searchingAtRandom);
+    }
     if (Input::BackPressed()) cancel("Back");
+}
+
+// Two players who searched at the same moment both found nothing and made a room each: the one
+// in the younger room moves into the older (the service applies the same rule to everyone).
+void MatchMakingManager::lookForOlderRoom() {
+    if (!roomServiceRunning() || paired_ || fake_ || leaving_ || makingFriendRoom_) return;
+    RoomClient& c = roomClient();
+    if (!c.inRoom() || !c.isMasterClient() || !c.room() || c.room()->isPrivate || c.room()->players.size() != 1)
+        return;
+    if (Time::time() < nextOlderRoomCheck_) return;
+    nextOlderRoomCheck_ = Time::time() + kOlderRoomCheck;
+    c.moveToOlderRoom();
 }
 
 void MatchMakingManager::LoadFakeBotAsPair() {
@@ -218,10 +288,13 @@ void MatchMakingManager::LoadFakeBotAsPair() {
     PlayerPrefs::SetString("Player2Country", "BR");
     PlayerPrefs::SetInt("Player2Formation", 0);
     PlayerPrefs::SetInt("OpponentFormation", 0);
-    const int flag = Random::Range(0, kFakeTeams);
+    // A team of its own, never the player's: the card shows it and the match dresses it.
+    const int mine = playedTeamId();
+    int flag = Random::Range(1, kFakeTeams - 1);
+    if (flag >= mine) ++flag;
     PlayerPrefs::SetInt("Player2Flag", flag);
     player2.fill(name, "BR", flag);
-    if (player2.badge && flag == 0) player2.badge->gameObject().SetActive(false);
+    player1.fill(PlayerPrefs::GetString("username", "Player"), PlayerPrefs::GetString("userCountry", ""), mine);
     if (opponentName) {
         opponentName->text = name;
         opponentName->gameObject().SetActive(true);
@@ -255,9 +328,10 @@ nlohmann::json MatchMakingManager::stateSnapshot() const {
     j["matchIsFound"] = AvatarRandomizer::matchIsFound;
     j["paired"] = paired_;
     j["fake"] = fake_;
+    j["friendButton"] = friendBtn && friendBtn->gameObject().activeSelf();
     j["title"] = title ? title->text : "";
     j["player1Name"] = player1.name ? player1.name->text : "";
-    j["player1Team"] = PlayerPrefs::GetInt("team-id", 0);
+    j["player1Team"] = playedTeamId();
     j["opponentName"] = opponentName && opponentName->gameObject().activeSelf() ? opponentName->text : "";
     j["opponentTeam"] = paired_ || fake_ ? PlayerPrefs::GetInt("Player2Flag", 0) : 0;
     j["roomCode"] = roomCode && roomCode->gameObject().activeSelf() && roomServiceRunning() && roomClient().room()
@@ -299,6 +373,12 @@ void buildMatchMakingScene() {
     Button& cancel = look::button(t, "OnlineCancelButton", look::tr("CANCEL", "CANCEL"),
                                   {look::kWidth / 2 - 130, 610, 260, 64}, mlk::kRed);
     cancel.onClick.AddListener([&manager] { manager.cancel("OnlineCancelButton"); });
+    // Under the empty opponent's card: a friend instead of whoever comes.
+    Button& friendBtn = look::button(t, "btnFriend", look::tr("PLAY_FRIEND", "PLAY A FRIEND"),
+                                     {810, 610, 320, 64}, mlk::kBlue);
+    friendBtn.gameObject().SetActive(false);
+    friendBtn.onClick.AddListener([&manager] { manager.playFriend(); });
+    manager.friendBtn = &friendBtn;
     StateRegistry::Register("matchmaking", [] {
         return MatchMakingManager::instance ? MatchMakingManager::instance->stateSnapshot() : nlohmann::json{};
     });

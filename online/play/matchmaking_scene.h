@@ -12,6 +12,7 @@
 
 namespace pf {
 class AudioSource;
+class Button;
 class RawImage;
 class Text;
 }  // namespace pf
@@ -45,6 +46,7 @@ public:
     pf::Text* roomCode = nullptr;
     look::PlayerCard player1, player2;
     pf::GameObject* progress = nullptr;  // the searching avatar and its caption
+    pf::Button* friendBtn = nullptr;     // "btnFriend": shown while searching alone at random
 
     void Awake() override;
     void Start() override;
@@ -56,18 +58,27 @@ public:
     void LoadFakeBotAsPair();
     pf::Routine LoadGame();
     void cancel(const std::string& pressedName);
+    // "Play a friend" during a random search: leaves the search and makes the private room.
+    void playFriend();
 
     void onPlayerEnteredRoom(const RoomPlayer& player) override;
     void onPlayerLeftRoom(const RoomPlayer& player, bool disconnected) override;
+    void onLeftRoom() override;
+    void onJoinedRoom() override;
+    void onCreateRoomFailed(const std::string& reason) override;
 
     nlohmann::json stateSnapshot() const;
 
 private:
     void pairWith(const RoomPlayer& other, bool iAmGuest);
     void backToSearching();
+    void lookForOlderRoom();
+    void leaveForFriendRoom();
 
     float searchStartedAt_ = 0;
+    float nextOlderRoomCheck_ = 0;
     bool paired_ = false, fake_ = false, leaving_ = false;
+    bool makingFriendRoom_ = false, friendLeaveSent_ = false;
     int pairing_ = 0;  // bumped when a pairing is called off, so its load does not run
     std::string opponentNick_;
     bool listening_ = false;

@@ -132,6 +132,14 @@ std::optional<nlohmann::json> OnlineSession::otherPlayerProperty(const std::stri
     return toJson(it->second);
 }
 
+std::optional<nlohmann::json> OnlineSession::localPlayerProperty(const std::string& key) const {
+    RoomClient* c = client();
+    if (!c) return std::nullopt;
+    auto it = c->playerProperties().find(key);
+    if (it == c->playerProperties().end()) return std::nullopt;
+    return toJson(it->second);
+}
+
 void OnlineSession::raiseEvent(uint8_t code, const nlohmann::json& payload) {
     RoomClient* c = client();
     if (!c || !c->inRoom()) return;
@@ -169,6 +177,11 @@ void OnlineSession::onLoadScene(const std::string& scene) {
     // Only scenes of an online game are loaded at the room's word.
     if (scene != "MatchMaking-sc" && scene != "Game-v3-sc") {
         pf::log::errorf("The room asked for scene {}; ignored", scene);
+        return;
+    }
+    // A room this device is leaving no longer decides its scene.
+    if (RoomClient* c = client(); c && !c->inRoom()) {
+        pf::log::infof("Scene {} of a room being left; ignored", scene);
         return;
     }
     pf::log::infof("Room loads {}", scene);

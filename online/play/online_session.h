@@ -43,6 +43,7 @@ public:
     std::optional<nlohmann::json> roomProperty(const std::string& key) const override;
     void setRoomProperty(const std::string& key, const nlohmann::json& value) override;
     std::optional<nlohmann::json> otherPlayerProperty(const std::string& key) const override;
+    std::optional<nlohmann::json> localPlayerProperty(const std::string& key) const override;
     void raiseEvent(uint8_t code, const nlohmann::json& payload) override;
     void disconnect() override;
     void disconnectAfterMatch() override;

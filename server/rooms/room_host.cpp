@@ -262,6 +262,7 @@ void RoomHost::handle(Session& s, const DecodedMessage& m, uint8_t channel) {
     case Request::Hello: hello(s, m); break;
     case Request::SetPlayerProps: setPlayerProps(s, m); break;
     case Request::JoinRandom: joinRandom(s, m); break;
+    case Request::MoveToOlderRoom: moveToOlderRoom(s, m); break;
     case Request::CreateRoom: createRoom(s, m); break;
     case Request::JoinByCode: joinByCode(s, m); break;
     case Request::LeaveRoom: leaveRoom(s, m); break;
@@ -365,6 +366,16 @@ void RoomHost::joinRandom(Session& s, const DecodedMessage& m) {
     Room* room = registry_.findRandom(s.gameVersion);
     if (!room) return fail(s, Request::JoinRandom, "no open room");
     enterRoom(s, *room);
+}
+
+void RoomHost::moveToOlderRoom(Session& s, const DecodedMessage& m) {
+    requireCount(m, 1);
+    if (!s.room) return fail(s, Request::MoveToOlderRoom, "not in a room");
+    Room* older = registry_.olderRoomFor(*s.room);
+    if (!older) return fail(s, Request::MoveToOlderRoom, "no older room");
+    log_.info("event=room_moved from={} to={} session={}", s.room->name, older->name, s.id);
+    leaveCurrentRoom(s, /*disconnected*/ false);
+    enterRoom(s, *older);
 }
 
 void RoomHost::createRoom(Session& s, const DecodedMessage& m) {

@@ -62,6 +62,7 @@ private:
     void hello(Session& s, const DecodedMessage& m);
     void setPlayerProps(Session& s, const DecodedMessage& m);
     void joinRandom(Session& s, const DecodedMessage& m);
+    void moveToOlderRoom(Session& s, const DecodedMessage& m);
     void createRoom(Session& s, const DecodedMessage& m);
     void joinByCode(Session& s, const DecodedMessage& m);
     void leaveRoom(Session& s, const DecodedMessage& m);

@@ -58,6 +58,13 @@ Room* RoomRegistry::findRandom(const std::string& gameVersion) {
     return rooms_.at(*it->second.begin()).get();
 }
 
+Room* RoomRegistry::olderRoomFor(const Room& mine) {
+    if (mine.isPrivate || mine.members.size() != 1) return nullptr;
+    Room* oldest = findRandom(mine.gameVersion);
+    if (!oldest || oldest == &mine) return nullptr;
+    return mine.sealed || oldest->id < mine.id ? oldest : nullptr;
+}
+
 Room* RoomRegistry::findByCode(const std::string& code) {
     auto it = byCode_.find(normaliseCode(code));
     return it == byCode_.end() ? nullptr : it->second;

@@ -41,6 +41,10 @@ public:
     // The oldest public room of this version waiting for a second player, or none.
     Room* findRandom(const std::string& gameVersion);
     Room* findByCode(const std::string& code);
+    // Where the only member of `mine` should move: the oldest open room of its version that is
+    // older than `mine` (any open one when `mine` is sealed, as nobody else can join it). One
+    // rule for every searcher, so two never move past each other: the oldest room stays put.
+    Room* olderRoomFor(const Room& mine);
 
     bool canJoin(const Room& room) const { return !room.sealed && room.members.size() < kRoomCapacity; }
     // Gives the session its actor number; the first member becomes the master client.

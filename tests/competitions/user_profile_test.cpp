@@ -74,6 +74,7 @@ TEST_F(UserProfileTest, EachMatchCountsInItsOwnRecordAndSurvivesARestart) {
     p.saveMatch(true, false, 1, 3);   // online loss
     p.saveMatch(false, true, 2, 2);   // league draw
     p.saveMatch(true, true, 1, 0);    // an online-looking competition match counts as league
+    p.saveMatch(true, false, 0, 2, UserProfile::Outcome::Won);  // online forfeit win, 0-2 as it stood
 
     UserProfile q = reread();
     const UserStats& s = q.userStats;
@@ -81,9 +82,10 @@ TEST_F(UserProfileTest, EachMatchCountsInItsOwnRecordAndSurvivesARestart) {
     EXPECT_EQ(s.singlePlayerStats.goalScored, 3);
     EXPECT_EQ(s.singlePlayerStats.goalConceded, 1);
     EXPECT_EQ(s.multiplayerStats.gameLost, 1);
+    EXPECT_EQ(s.multiplayerStats.gameWon, 1);
     EXPECT_EQ(s.multiplayerStats.goalScored, 1);
-    EXPECT_EQ(s.multiplayerStats.goalConceded, 3);
-    EXPECT_EQ(s.multiplayerStats.getGamePlayed(), 1);
+    EXPECT_EQ(s.multiplayerStats.goalConceded, 5);
+    EXPECT_EQ(s.multiplayerStats.getGamePlayed(), 2);
     EXPECT_EQ(s.leagueStats.gameDrawn, 1);
     EXPECT_EQ(s.leagueStats.gameWon, 1);
     EXPECT_EQ(s.leagueStats.goalScored, 3);

@@ -62,16 +62,22 @@ TEST_F(AutoplayMatchTest, ScriptCommandTurnsTheDriverOffAndOn) {
     EXPECT_EQ(runner.runLine("autoplay sideways", 2), 1);
 }
 
-TEST_F(AutoplayMatchTest, DepartedOnlineOpponentGivesTheWinWhateverTheScore) {
+TEST_F(AutoplayMatchTest, ForfeitedOnlineOpponentGivesTheWinWhateverTheScore) {
     GlobalGameManager& gm = start();
     state().isOnline = true;
     state().opponentDisconnected = true;
+    state().opponentForfeited = true;
     int saved[2] = {-1, -1};
-    services.saveMatchToProfile = [&](const MatchResultReport& r) { saved[0] = r.goalsA, saved[1] = r.goalsB; };
+    bool won = false;
+    services.saveMatchToProfile = [&](const MatchResultReport& r) {
+        saved[0] = r.goalsA, saved[1] = r.goalsB;
+        won = r.win();
+    };
     state().opponentGoals = 2;
     gm.manageGameFinishState();
     EXPECT_EQ(CoinManager::GetCoin(), 15);
-    EXPECT_EQ(saved[0], 0);  // the statistics keep the real score
+    EXPECT_TRUE(won) << "the statistics count the win the coins paid";
+    EXPECT_EQ(saved[0], 0);  // with the real score
     EXPECT_EQ(saved[1], 2);
 }
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "match/game_scene.h"
+#include "catalogue/data_import_manager.h"
 #include "match/hud/score_controller.h"
+#include "match/player_ai.h"
 #include "match/match_scene_names.h"
 #include "match_fixture.h"
 #include "platform/core/scene_manager.h"
@@ -82,6 +84,9 @@ TEST_F(HudTest, OnlineGuestBoardAndSummaryPutTheHostOnTheLeft) {
     FakeRoom room;
     room.master = false;
     room.roomProps = {{"serverPassCount", 4}, {"clientShootCount", 8}};
+    room.otherProps = {{"Flag", 7}};  // the host's team
+    PlayerPrefs::SetInt("league-id", 1);
+    PlayerPrefs::SetInt("team-id", 12);
     services.room = &room;
     PlayerPrefs::SetString("username", "Guesty");
     PlayerPrefs::SetString("Player2Name", "Hosty");
@@ -101,6 +106,12 @@ TEST_F(HudTest, OnlineGuestBoardAndSummaryPutTheHostOnTheLeft) {
     EXPECT_EQ(row(0), std::make_pair(std::string("2"), std::string("1")));
     EXPECT_EQ(row(1).second, "8");
     EXPECT_EQ(row(3).first, "4");
+    // Each logo stands beside its own team's numbers: the host's team first.
+    auto* playerAI = GameObject::FindWithTag("playerAI")->GetComponent<PlayerAI>();
+    auto& catalogue = DataImportManager::Instance();
+    auto logo = [](const char* name) { return GameObject::Find(name)->GetComponent<SpriteRenderer>()->texture; };
+    EXPECT_EQ(logo("P1Logo"), catalogue.getTeamById(7)->getTeamIcon(false, nullptr));
+    EXPECT_EQ(logo("P2Logo"), catalogue.getTeamById(playerAI->getPlayerATeamId())->getTeamIcon(true, nullptr));
 }
 
 TEST_F(HudTest, OfflineBoardHidesThePlayerTags) {

@@ -224,6 +224,95 @@ TEST_F(OnlineMatchTest, TheOtherPlayerLeavingWinsTheMatchAndALostConnectionRecor
     EXPECT_EQ(coins, 0);
 }
 
+// The room with the service's clock under the test's hand.
+struct ClockedRoom : FakeRoom {
+    double now = 100;
+    double networkTime() const override { return now; }
+};
+
+TEST_F(OnlineMatchTest, TheOtherPlayerGoingIsAForfeitOnlyBeforeTheSharedWhistle) {
+    struct Case {
+        const char* name;
+        bool host;
+        double goneAfterWhistle;  // seconds on the service's clock; negative: before it
+        int playerGoals, opponentGoals;
+        int coins;
+        bool win, draw;
+    };
+    const Case cases[] = {
+        {"gone mid-match while 0-2 down: a forfeit win", true, -60, 0, 2, 15, true, false},
+        {"guest: gone a moment before the whistle", false, -0.05, 0, 1, 15, true, false},
+        // Its own whistle came first and it left; this device was a frame short of its own.
+        {"gone just after the whistle, 0-1 down: the loss stands", false, 0.05, 0, 1, 0, false, false},
+        {"gone just after the whistle, 1-0 up: a win by the score", true, 0.05, 1, 0, 15, true, false},
+        {"gone just after the whistle, level: a draw", true, 0.05, 1, 1, 3, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ClockedRoom clocked;
+        room = FakeRoom{};
+        clocked.master = c.host;
+        // The host's clock as the guest finds it in the room.
+        clocked.roomProps = {{"storeTime", 100.0}, {"gameTimer", 20.0f}};
+        services.room = &clocked;
+        int coins = 0;
+        std::vector<MatchResultReport> saved;
+        services.addCoins = [&](int n) { coins += n; };
+        services.saveMatchToProfile = [&](const MatchResultReport& r) { saved.push_back(r); };
+        PlayerPrefs::SetInt("GameMode", 3);
+        registerScenes();
+        SceneManager::LoadScene(kGameScene);
+        frames(3);
+        auto& gm = *GameObject::FindWithTag("GameController")->GetComponent<GlobalGameManager>();
+        if (!c.host) gm.onOnlineClockStart(20, 100, clocked.now);
+        ASSERT_TRUE(match().online.whistleAt);
+        state().playerGoals = c.playerGoals;
+        state().opponentGoals = c.opponentGoals;
+        clocked.now = *match().online.whistleAt + c.goneAfterWhistle;
+        gm.onOtherPlayerLeft();
+        seconds(1);
+        EXPECT_TRUE(state().resultRecorded);
+        EXPECT_EQ(coins, c.coins);
+        ASSERT_EQ(saved.size(), 1u);
+        // The statistics get the same result as the coins, with the score as it stood.
+        EXPECT_EQ(saved[0].win(), c.win);
+        EXPECT_EQ(saved[0].draw(), c.draw);
+        EXPECT_EQ(saved[0].goalsA, c.playerGoals);
+        EXPECT_EQ(saved[0].goalsB, c.opponentGoals);
+        TearDown();
+    }
+}
+
+TEST_F(OnlineMatchTest, BothClocksFollowTheSharedWhistle) {
+    ClockedRoom clocked;
+    clocked.master = false;
+    services.room = &clocked;
+    PlayerPrefs::SetInt("GameMode", 3);
+    registerScenes();
+    SceneManager::LoadScene(kGameScene);
+    frames(3);
+    auto& gm = *GameObject::FindWithTag("GameController")->GetComponent<GlobalGameManager>();
+    gm.onOnlineClockStart(20, 100, clocked.now);
+    // A stalled device's clock is behind; the next frame puts it on the shared clock.
+    state().gameTimer = 19.9f;
+    clocked.now = 110;
+    frames(1);
+    EXPECT_NEAR(state().gameTimer, 10, 1e-3);
+    clocked.now = 120.01;
+    frames(2);
+    EXPECT_TRUE(state().gameIsFinished);
+    EXPECT_FALSE(state().opponentForfeited);
+    // The other device's goal of its last shot, on the wire at the whistle, still counts.
+    EXPECT_FALSE(state().resultRecorded);
+    gm.onGoalMessage("Player");
+    seconds(1);
+    EXPECT_TRUE(state().resultRecorded);
+    EXPECT_EQ(state().opponentGoals, 1);
+    gm.onGoalMessage("Player");  // once recorded the result is final
+    EXPECT_EQ(state().opponentGoals, 1);
+}
+
 TEST_F(OnlineMatchTest, TheHostStoresTheClockWithTheServiceTimeAndTheGuestStartsFromIt) {
     struct TimedRoom : FakeRoom {
         double networkTime() const override { return 100.0; }

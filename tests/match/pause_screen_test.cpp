@@ -69,15 +69,27 @@ TEST_F(PauseScreenTest, KeysAndButtonsSwitchBetweenPlayAndPause) {
     EXPECT_EQ(reapplied, 4);
 }
 
-TEST_F(PauseScreenTest, OnlinePauseButtonIsDeadButTheKeysStillPause) {
+// Online the other device plays on, so the page opens over a match whose clock keeps running.
+TEST_F(PauseScreenTest, OnlinePauseButtonIsDeadAndTheKeysOpenThePageOverTheRunningMatch) {
     FakeRoom room;
     services.room = &room;
     start(3);
     run("tap PauseBtn");
     EXPECT_FALSE(paused());
     EXPECT_EQ(Time::timeScale(), 1);
+    for (const char* key : {"key p", "key escape"}) {
+        SCOPED_TRACE(key);
+        run(key);
+        EXPECT_TRUE(paused());
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_EQ(AudioListener::volume(), 1);
+        const float before = state().gameTimer;
+        frames(10);
+        EXPECT_NEAR(state().gameTimer, before - 0.2f, 1e-3);
+        run(key);
+        EXPECT_FALSE(paused());
+    }
     run("key p");
-    EXPECT_TRUE(paused());
     run("tap MenuBtn");
     EXPECT_FALSE(room.connected) << "leaving an online match leaves the room";
     EXPECT_EQ(Time::timeScale(), 1);

@@ -185,7 +185,7 @@ await state matchmaking /paired true 30
 expect state matchmaking /opponentTeam OPPONENT
 await scene Game-v3-sc 20
 autoplay on
-await state match /gameIsFinished true 60
+await state match /resultRecorded true 60
 print state online
 scene Login-sc
 tap btnLogin
@@ -234,9 +234,11 @@ print pref coin
 scene Login-sc
 tap btnLogin
 await scene Game-v3-sc 40
-await state match /gameIsFinished true 30
+await state match /resultRecorded true 30
 expect state match /opponentDisconnected true
+expect state match /opponentForfeited true
 expect state match /disconnectedRelay false
+print state match
 print pref coin
 )";
     const std::string vanish = R"(scene Login-sc
@@ -260,24 +262,37 @@ wait 600
         coins.push_back(std::stoi((*it)[1]));
     ASSERT_EQ(coins.size(), 2u) << out;
     EXPECT_EQ(coins[1] - coins[0], 15);
+    // The statistics count the win the coins paid; the board shows the match's end.
+    const auto r = onlineRecord("host");
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["gameWon"], 1);
+    EXPECT_EQ(lastState(out, "remainingTime")["remainingTime"], "00 : 00");
 }
 
+// No team set: the stand-in's cards and the match still show two different teams, the same ones.
 TEST_F(OnlinePlay, ALonelyPlayerGetsTheStandInAfterTheSearchTime) {
     Child& p = play("alone", R"(scene Login-sc
 tap btnLogin
 await scene MatchMaking-sc 20
 await state matchmaking /fake true 10
+print state matchmaking
 await scene Game-v3-sc 10
 frames 5
 expect state match /gameMode 0
 expect pref IsFakeOnlineWithBot 1
 print state match
-)", team(5, "Ana", "FR"), {"onlineModeTimer=20", "useFakeOpponent=1", "fakeOpponentSearchTime=1"});
+)", {"username=Ana", "GameMode=3", "IsOnline=1"}, {"onlineModeTimer=20", "useFakeOpponent=1", "fakeOpponentSearchTime=1"});
     EXPECT_EQ(p.wait(60), 0) << p.output();
     const auto m = lastState(p.output(), "cpuName");
     ASSERT_TRUE(m.is_object()) << p.output();
     EXPECT_EQ(m["cpuName"].get<std::string>().rfind("guest_", 0), 0u) << m;
     EXPECT_LE(m["gameTimer"].get<float>(), 20.0f);
+    const auto cards = lastState(p.output(), "opponentTeam");
+    EXPECT_GT(cards["player1Team"].get<int>(), 0) << cards;
+    EXPECT_GT(cards["opponentTeam"].get<int>(), 0) << cards;
+    EXPECT_NE(cards["player1Team"], cards["opponentTeam"]);
+    EXPECT_EQ(m["playerATeamId"], cards["player1Team"]);
+    EXPECT_EQ(m["playerBTeamId"], cards["opponentTeam"]);
 }
 
 TEST_F(OnlinePlay, WithoutTheStandInALonelyPlayerWaitsUntilCancelling) {
@@ -325,6 +340,138 @@ expect state matchmaking /opponentTeam 5
 )", team(12, "Bruno", "BR"), quick);
     EXPECT_EQ(guest.wait(40), 0) << guest.output();
     EXPECT_EQ(host.wait(40), 0) << host.output();
+}
+
+// What a finished match left on one device: the score, its coins and its statistics.
+struct Outcome {
+    int hostGoals, guestGoals, coins;
+    nlohmann::json record;
+};
+
+TEST_F(OnlinePlay, APauseOnEitherDeviceChangesNothingInTheResult) {
+    // The page stays open for seconds on each device in turn; the clocks run on underneath.
+    const std::string script = R"(pref set coin int 100
+scene Login-sc
+tap btnLogin
+await scene Game-v3-sc 40
+autoplay on
+wait WAIT
+key KEY
+wait 4
+key KEY
+await state match /resultRecorded true 40
+print state online
+print pref coin
+wait 3
+)";
+    auto with = [&](const char* wait, const char* key) {
+        return std::regex_replace(std::regex_replace(script, std::regex("WAIT"), wait), std::regex("KEY"), key);
+    };
+    Child& host = play("host", with("3", "p"), team(5, "Ana", "FR"));
+    ASSERT_TRUE(host.awaitOutput(std::regex("Loading scene MatchMaking-sc"), 20)) << host.output();
+    Child& guest = play("guest", with("9", "escape"), team(12, "Bruno", "BR"));
+    ASSERT_EQ(host.wait(90), 0) << host.output();
+    ASSERT_EQ(guest.wait(90), 0) << guest.output();
+
+    auto outcome = [&](Child& c, const std::string& who) {
+        const std::string out = c.output();
+        const auto online = lastState(out, "shots");
+        std::smatch coin;
+        EXPECT_TRUE(std::regex_search(out, coin, std::regex("\"pref\":\"coin\",\"value\":(-?[0-9]+)")));
+        return Outcome{online["match"]["hostGoals"], online["match"]["guestGoals"], std::stoi(coin[1]) - 100,
+                       onlineRecord(who)};
+    };
+    const Outcome h = outcome(host, "host"), g = outcome(guest, "guest");
+    EXPECT_EQ(h.hostGoals, g.hostGoals);
+    EXPECT_EQ(h.guestGoals, g.guestGoals);
+    // Coins and statistics on each side follow the one score.
+    for (auto [who, o, mine, theirs] :
+         {std::tuple{"host", h, h.hostGoals, h.guestGoals}, {"guest", g, h.guestGoals, h.hostGoals}}) {
+        SCOPED_TRACE(who);
+        const int coins = mine > theirs ? 15 : mine == theirs ? 3 : 0;
+        EXPECT_EQ(o.coins, coins);
+        ASSERT_TRUE(o.record.is_object());
+        EXPECT_EQ(o.record["gameWon"], mine > theirs ? 1 : 0);
+        EXPECT_EQ(o.record["gameDrawn"], mine == theirs ? 1 : 0);
+        EXPECT_EQ(o.record["gameLost"], mine < theirs ? 1 : 0);
+    }
+}
+
+// Launch keys that name a team but no league: each device falls back to a team of its own
+// choosing, publishes it, and both play the published ones.
+TEST_F(OnlinePlay, ATeamIdWithoutALeagueIdGivesTheSameTeamsOnBoth) {
+    const std::string script = R"(scene Login-sc
+tap btnLogin
+await scene Game-v3-sc 40
+frames 5
+print state match
+wait 2
+)";
+    Child& host = play("host", script, {"team-id=5", "username=Ana", "GameMode=3", "IsOnline=1"});
+    ASSERT_TRUE(host.awaitOutput(std::regex("Loading scene MatchMaking-sc"), 20)) << host.output();
+    Child& guest = play("guest", script, {"team-id=12", "username=Bruno", "GameMode=3", "IsOnline=1"});
+    ASSERT_EQ(host.wait(60), 0) << host.output();
+    ASSERT_EQ(guest.wait(60), 0) << guest.output();
+    const auto h = lastState(host.output(), "playerATeamId"), g = lastState(guest.output(), "playerATeamId");
+    EXPECT_GT(h["playerATeamId"].get<int>(), 0);
+    EXPECT_GT(g["playerATeamId"].get<int>(), 0);
+    EXPECT_EQ(h["playerATeamId"], g["playerBTeamId"]);
+    EXPECT_EQ(h["playerBTeamId"], g["playerATeamId"]);
+}
+
+// A player left alone in a room where two had met (nobody can join it) moves into the next
+// searcher's room, and the two meet.
+TEST_F(OnlinePlay, APlayerLeftAloneMeetsTheNextSearcher) {
+    Child& host = play("host", R"(scene Login-sc
+tap btnLogin
+await state matchmaking /paired true 30
+await state matchmaking /paired false 20
+await state matchmaking /paired true 30
+wait 1
+)", team(5, "Ana", "FR"));
+    ASSERT_TRUE(host.awaitOutput(std::regex("Loading scene MatchMaking-sc"), 20)) << host.output();
+    Child& leaver = play("leaver", R"(scene Login-sc
+tap btnLogin
+await state matchmaking /paired true 20
+tap OnlineCancelButton
+await scene Config-sc 10
+)", team(12, "Bruno", "BR"));
+    ASSERT_EQ(leaver.wait(40), 0) << leaver.output();
+    Child& next = play("next", R"(scene Login-sc
+tap btnLogin
+await state matchmaking /paired true 20
+wait 1
+)", team(7, "Carla", "TR"));
+    EXPECT_EQ(next.wait(40), 0) << next.output();
+    EXPECT_EQ(host.wait(40), 0) << host.output();
+}
+
+// Started together, both may find no room and make one each; the younger room's player moves.
+TEST_F(OnlinePlay, TwoPlayersSearchingAtOnceMeet) {
+    const std::string script = R"(scene Login-sc
+tap btnLogin
+await state matchmaking /paired true 10
+wait 1
+)";
+    Child& a = play("a", script, team(5, "Ana", "FR"));
+    Child& b = play("b", script, team(12, "Bruno", "BR"));
+    EXPECT_EQ(a.wait(30), 0) << a.output();
+    EXPECT_EQ(b.wait(30), 0) << b.output();
+}
+
+TEST_F(OnlinePlay, TheFriendButtonLeavesARandomSearchForAPrivateRoom) {
+    Child& p = play("alone", R"(scene Login-sc
+tap btnLogin
+await scene MatchMaking-sc 20
+await state matchmaking /friendButton true 5
+tap btnFriend
+await state online /private true 10
+expect state online /role host
+wait 1
+expect state matchmaking /friendButton false
+)", team(5, "Ana", "FR"), {"useFakeOpponent=1", "fakeOpponentSearchTime=2"});
+    EXPECT_EQ(p.wait(40), 0) << p.output();
+    EXPECT_TRUE(std::regex_search(p.output(), std::regex("Private room [A-Z0-9]{6} waits"))) << p.output();
 }
 
 }  // namespace

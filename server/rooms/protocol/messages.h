@@ -29,6 +29,9 @@ enum class Request : uint8_t {
     LoadScene = 9,       // [9, sceneName]
     TimeRequest = 10,    // [10, clientTime]
     SetNickname = 11,    // [11, nickname]
+    // Alone in a random room: move into an older open room of the same version, if there is one
+    // (answered by Joined, or Failed when there is none).
+    MoveToOlderRoom = 16,  // [16]
 };
 
 // Server to client.

@@ -113,5 +113,41 @@ TEST_F(MatchmakingTest, MasterLeavingHandsTheRoleOverAndAnEmptyRoomCloses) {
     EXPECT_EQ(a->heard.failure, "no room with this code");
 }
 
+// Two who searched at once both found nothing and made a room each. Only the younger room's
+// player moves, so they meet instead of swapping past each other.
+TEST_F(MatchmakingTest, SearchersAloneInRandomRoomsMoveIntoTheOlderOne) {
+    auto a = host("Ana");
+    auto b = host("Bruno");
+    const std::string older = a->client.room()->name;
+    // The oldest room stays put; both ask at the same moment.
+    ASSERT_TRUE(a->client.moveToOlderRoom());
+    ASSERT_TRUE(b->client.moveToOlderRoom());
+    ASSERT_TRUE(pumpUntil({&a->client, &b->client}, [&] {
+        return a->client.inRoom() && b->client.inRoom() && a->heard.heard("entered Bruno");
+    }));
+    EXPECT_EQ(a->client.room()->name, older);
+    EXPECT_EQ(b->client.room()->name, older);
+    EXPECT_TRUE(a->client.isMasterClient());
+    EXPECT_EQ(b->client.room()->players.size(), 2u);
+
+    // A private room waits for its friend; a full room has nobody to move.
+    auto friendly = host("Dora", /*isPrivate*/ true);
+    for (TestClient* c : {friendly.get(), a.get()}) {
+        const std::string before = c->client.room()->name;
+        ASSERT_TRUE(c->client.moveToOlderRoom());
+        ASSERT_TRUE(pumpUntil({&c->client}, [&] { return c->client.inRoom(); }));
+        EXPECT_EQ(c->client.room()->name, before);
+    }
+
+    // Left alone in a room where two met (nobody can join it), a player moves to any open room,
+    // however young.
+    auto c = host("Carla");
+    ASSERT_TRUE(b->client.leaveRoom());
+    ASSERT_TRUE(pumpUntil({&a->client, &b->client}, [&] { return a->heard.heard("left Bruno"); }));
+    ASSERT_TRUE(a->client.moveToOlderRoom());
+    ASSERT_TRUE(pumpUntil({&a->client, &c->client}, [&] { return c->heard.heard("entered Ana"); }));
+    EXPECT_EQ(a->client.room()->name, c->client.room()->name);
+}
+
 }  // namespace
 }  // namespace room_test
