@@ -12,6 +12,7 @@
 #include "match/hud/game_summary_manager.h"
 #include "match/hud/ingame_formation.h"
 #include "match/hud/pause_manager.h"
+#include "match/hud/quick_turns_switch.h"
 #include "match/hud/score_board_controller.h"
 #include "match/hud/score_controller.h"
 #include "match/opponent_ai.h"
@@ -342,7 +343,7 @@ GameObject& buildPausePanel(PauseManager& pause) {
     panel.transform().setPosition({0, 0, -3.5f});
     plate(panel.transform(), "Shade", {0, 0.3f, 0}, {40, 24}, Color(0, 0, 0, 0.6f), layer, 0);
     panel.AddComponent<BoxCollider>().setSize({40, 24, 0.2f});
-    plate(panel.transform(), "Card", {0, 0.2f, 0}, {12.5f, 14}, Color::FromBytes(18, 24, 44), layer + 1, 0.8f);
+    plate(panel.transform(), "Card", {0, -0.6f, 0}, {12.5f, 15.6f}, Color::FromBytes(18, 24, 44), layer + 1, 0.8f);
     plate(panel.transform(), "Header", {0, 5.9f, 0}, {12.5f, 2.6f}, Color::FromBytes(34, 44, 84), layer + 2, 0.8f);
     WorldText& title = label(panel.transform(), "Title", tr("PAUSED", "PAUSED"), {0, 5.9f, 0}, 1.0f, layer + 5);
     title.color = kGold;
@@ -366,8 +367,22 @@ GameObject& buildPausePanel(PauseManager& pause) {
 
     panelButton(panel.transform(), "RestartBtn", tr("RESTART", "RESTART"), {0, -2.65f, -0.2f}, kBlue, wide, layer + 3);
     panelButton(panel.transform(), "MenuBtn", tr("MENU", "MENU"), {0, -4.45f, -0.2f}, kGrey, wide, layer + 3);
+
+    // How fast turns pass, under the way out; the switch hides itself where it means nothing.
+    const Vector2 switchSize{9.6f, 1.1f};
+    GameObject& quick = GameObject::Create("QuickTurnsToggle", &panel.transform());
+    quick.transform().setLocalPosition({0, -6.0f, -0.2f});
+    plate(quick.transform(), "Back", {0, 0, 0}, switchSize, Color::FromBytes(30, 40, 74), layer + 3, 0.4f);
+    quick.AddComponent<BoxCollider>().setSize({switchSize.x, switchSize.y, 1});
+    WorldText& quickCaption = label(quick.transform(), "Caption", tr("QUICK_TURNS", "Quick turns"), {-1.2f, 0, 0}, 0.42f,
+                                    layer + 5);
+    quickCaption.color = Color(0.78f, 0.83f, 0.92f, 1);
+    auto& quickSwitch = quick.AddComponent<QuickTurnsSwitch>();
+    quickSwitch.stateText = &label(quick.transform(), "State", "", {3.2f, 0, 0}, 0.5f, layer + 5);
+    pause.quickTurnsSwitch = &quickSwitch;
+
     WorldText& hint = label(panel.transform(), "Hint", tr("PAUSE_HINT", "P / ESC  RESUME     R  RESTART"),
-                            {0, -5.95f, 0}, 0.36f, layer + 5);
+                            {0, -7.35f, 0}, 0.36f, layer + 5);
     hint.color = Color(0.6f, 0.66f, 0.78f, 1);
     return panel;
 }

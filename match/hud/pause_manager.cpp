@@ -1,5 +1,7 @@
 #include "match/hud/pause_manager.h"
 
+#include "match/hud/quick_turns_switch.h"
+
 #include "match/global_game_manager.h"
 #include "match/hud/ingame_formation.h"
 #include "match/match_context.h"
@@ -58,6 +60,7 @@ void PauseManager::PauseGame(bool showPausePlane) {
         Time::setTimeScale(0);
         AudioListener::setVolume(0);
     }
+    if (quickTurnsSwitch) quickTurnsSwitch->gameObject().SetActive(quickTurnsSwitch->offered());
     if (showPausePlane && pausePlane) pausePlane->SetActive(true);
     currentPage = Page::PAUSE;
 }
@@ -125,6 +128,8 @@ bool PauseManager::onObjectTapped(const std::string& name) {
     } else if (name == "RestartBtn") {
         UnPauseGame();
         reloadMatch(*match_);
+    } else if (name == "QuickTurnsToggle") {
+        if (quickTurnsSwitch) quickTurnsSwitch->toggle();
     } else if (name == "P1-newFormationButton") {
         Formation1ButtonClicked();
     } else if (name == "P2-newFormationButton") {

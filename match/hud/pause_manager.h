@@ -11,6 +11,8 @@ class GameObject;
 class GlobalGameManager;
 class MatchContext;
 
+class QuickTurnsSwitch;
+
 class PauseManager : public pf::Component {
 public:
     enum class Page { PLAY = 0, PAUSE = 1 };
@@ -23,6 +25,7 @@ public:
     pf::GameObject* pauseButton = nullptr;
     pf::GameObject* formation1Button = nullptr;
     pf::GameObject* formation2Button = nullptr;
+    QuickTurnsSwitch* quickTurnsSwitch = nullptr;  // on the pause page
     Page currentPage = Page::PLAY;
 
     void PauseButtonClicked();

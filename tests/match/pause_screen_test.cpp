@@ -9,9 +9,9 @@
 #include "match/hud/pause_manager.h"
 #include "match/match_scene_names.h"
 #include "match_fixture.h"
+#include "platform/automation/state_registry.h"
 #include "platform/audio/audio.h"
 #include "platform/automation/script_runner.h"
-#include "platform/automation/state_registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/render/world_renderers.h"
@@ -93,6 +93,48 @@ TEST_F(PauseScreenTest, OnlinePauseButtonIsDeadAndTheKeysOpenThePageOverTheRunni
     run("tap MenuBtn");
     EXPECT_FALSE(room.connected) << "leaving an online match leaves the room";
     EXPECT_EQ(Time::timeScale(), 1);
+}
+
+// The switch sets how fast the turns pass from the next one on, keeps it for later matches and,
+// online, tells the guest; it is offered only where this device sets the rhythm.
+TEST_F(PauseScreenTest, QuickTurnsSwitchIsKeptAndOfferedWhereThisDeviceSetsTheRhythm) {
+    struct Case {
+        const char* name;
+        int gameMode, crazy;
+        bool master, offered;
+    };
+    const Case cases[] = {
+        {"against the CPU", 0, 0, false, true},
+        {"two players", 1, 0, false, true},
+        {"crazy mode", 0, 1, false, false},
+        {"online host", 3, 0, true, true},
+        {"online guest", 3, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::get().reset();
+        PlayerPrefs::SetInt("quickTurns", 1);
+        PlayerPrefs::SetInt("IsCrazyMode", c.crazy);
+        FakeRoom room;
+        room.master = c.master;
+        services.room = c.gameMode == 3 ? &room : nullptr;
+        start(c.gameMode);
+        run("key p");
+        const auto shown = StateRegistry::Take("quickTurns");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ((*shown)["shown"], c.offered);
+        if (c.offered) {
+            run("tap QuickTurnsToggle");
+            EXPECT_FALSE(match().settings.quickTurns);
+            EXPECT_EQ(PlayerPrefs::GetInt("quickTurns", -1), 0);
+            if (c.gameMode == 3) EXPECT_EQ(room.roomProps["quickTurns"], 0);
+        } else {
+            run("expect inactive QuickTurnsToggle");
+        }
+        run("key p");
+    }
+    PlayerPrefs::DeleteKey("IsCrazyMode");
+    services.room = nullptr;
 }
 
 TEST_F(PauseScreenTest, RReloadsTheMatchAtNormalSpeedAndSound) {
