@@ -102,6 +102,7 @@ TEST(RoomsProcess, HelpAndBadFlags) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: pitchflick-rooms"},
+        {{"--version"}, 0, "pitchflick-rooms " PITCHFLICK_VERSION "\n"},
         {{"--port", "70000"}, 2, ""},
         {{"--frobnicate"}, 2, ""},
     };
