@@ -68,6 +68,11 @@ RoomHost::RoomHost(const RoomServerOptions& options, spdlog::logger& log, Server
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, static_cast<int>(options_.socketBufferBytes));
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, static_cast<int>(options_.socketBufferBytes));
     host_->maximumWaitingData = 256 * 1024;
+    // ENet's own count per address, checked on a connect's first packet before a slot is
+    // taken: an address reconnecting in a loop costs the service a lookup, not a handshake.
+    // One over the cap, so the first connection past it still gets in far enough to be told
+    // why it is turned away (by the count across loops, in `admit`).
+    if (options_.maxPerAddress > 0) host_->duplicatePeers = options_.maxPerAddress + 1;
     ENetAddress bound{};
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (enet_socket_get_address(host_->socket, &bound) != 0 || wakeFd_ < 0) {
