@@ -50,6 +50,7 @@ void RoomServer::start() {
     for (int i = 1; i < options_.threads; ++i)
         hosts.push_back(
             std::make_unique<RoomHost>(options_, *log_, metrics_, *shared, hosts.front()->port(), share, false));
+    if (!claim.held()) claim = PortClaim(options_.bindAddress, hosts.front()->port(), /*probe*/ false);
     if (options_.httpPort >= 0) {
         auto http = std::make_unique<httplib::Server>();
         // The side port answers operators and health checks: two workers are plenty.
@@ -77,7 +78,6 @@ void RoomServer::start() {
         httpThread_ = std::thread([this] { http_->listen_after_bind(); });
     }
     udpPort_ = hosts.front()->port();
-    if (!claim.held()) claim = PortClaim(options_.bindAddress, udpPort_, /*probe*/ false);
     portClaim_ = std::move(claim);
     shared_ = std::move(shared);
     hosts_ = std::move(hosts);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <enet/enet.h>
+#include <httplib.h>
 
 #include "online/room_client.h"
 #include "platform/log/log.h"
@@ -39,7 +40,19 @@ struct Options {
     double seconds = 10;         // guess and churn: how long
     double waitBefore = 12;      // squat: the connect storm's own losses are retaken meanwhile
     std::string attacker = "127.0.0.2";
+    int httpPort = -1;           // the service's side port: its own count of clients
 };
+
+// The service's own count of its clients (-1 without a side port).
+long servicePeers(const Options& o) {
+    if (o.httpPort <= 0) return -1;
+    httplib::Client side("127.0.0.1", o.httpPort);
+    auto r = side.Get("/metrics");
+    if (!r) return -1;
+    const std::string key = "\npitchflick_rooms_peers ";
+    auto at = r->body.find(key);
+    return at == std::string::npos ? -1 : std::stol(r->body.substr(at + key.size()));
+}
 
 std::string packed(const std::function<void(rooms::Packer&)>& fill) {
     msgpack::sbuffer b;
@@ -152,6 +165,7 @@ int squat(const Options& o) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     int heldBeforeHonest = swarm.held();
+    long serviceHeld = servicePeers(o);
 
     // The honest players: half make rooms, the other half join at random.
     std::vector<std::unique_ptr<online::RoomClient>> players;
@@ -183,9 +197,10 @@ int squat(const Options& o) {
     }
     int inRoom = 0;
     for (auto& p : players) inRoom += p->inRoom() ? 1 : 0;
-    std::printf("squat silent=%d held_after_connect=%d held_when_players_came=%d attempts_lost=%d "
-                "honest_in_room=%d/%d honest_seconds=%.1f\n",
-                o.silent, heldAtStart, heldBeforeHonest, swarm.lost(), inRoom, o.honest, since(honestStart));
+    std::printf("squat silent=%d held_after_connect=%d held_when_players_came=%d (service counts %ld) "
+                "attempts_lost=%d honest_in_room=%d/%d honest_seconds=%.1f\n",
+                o.silent, heldAtStart, heldBeforeHonest, serviceHeld, swarm.lost(), inRoom, o.honest,
+                since(honestStart));
     return 0;
 }
 
@@ -278,6 +293,7 @@ int main(int argc, char** argv) {
         else if (a == "--seconds") o.seconds = std::stod(v);
         else if (a == "--wait") o.waitBefore = std::stod(v);
         else if (a == "--attacker") o.attacker = v;
+        else if (a == "--http-port") o.httpPort = std::stoi(v);
         else {
             std::cerr << "rooms_abuse: unknown option " << a << "\n";
             return 2;

@@ -33,4 +33,12 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
+std::string_view utf8Prefix(std::string_view s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) return s;
+    std::size_t end = maxBytes;
+    // Back over continuation bytes to the start of the character that would be cut.
+    while (end > 0 && (static_cast<uint8_t>(s[end]) & 0xc0) == 0x80) --end;
+    return s.substr(0, end);
+}
+
 }  // namespace pitchflick::rooms

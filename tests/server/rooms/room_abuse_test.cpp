@@ -177,6 +177,18 @@ TEST_F(RoomAbuseTest, APortInUseIsRefusedWithTheReason) {
     EXPECT_NO_THROW(next.start());
 }
 
+TEST_F(RoomAbuseTest, ANameTooLongIsCutBeforeACharacterNotThroughOne) {
+    serve([](auto&) {});
+    std::string name = "a";
+    for (int i = 0; i < 33; ++i) name += "\xd8\xb9";  // 67 bytes: a cut at 64 would split a letter
+    auto c = connected(name);
+    ASSERT_TRUE(c->client.isConnected()) << c->heard.disconnectReason;
+    auto other = host("Other", /*isPrivate*/ true);
+    ASSERT_TRUE(c->client.joinRoom(other->client.room()->name));
+    ASSERT_TRUE(pumpUntil({&c->client, &other->client}, [&] { return c->client.inRoom() && other->heard.log.size() > 2; }));
+    EXPECT_TRUE(other->heard.heard("entered " + name.substr(0, 63)));
+}
+
 TEST(RoomLogThrottle, AFloodOfOneKindIsCountedAndEverythingElsePasses) {
     std::ostringstream out;
     auto target = std::make_shared<spdlog::sinks::ostream_sink_mt>(out);
