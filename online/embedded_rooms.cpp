@@ -31,6 +31,7 @@ std::string EmbeddedRooms::ensureAvailable() {
     options.httpPort = httpPort_;
     options.maxPeers = 64;
     options.threads = 1;  // a few players; and a lone loop keeps its port to itself
+    options.maxPerAddress = 0;  // every client is a copy of the game on this machine
     std::shared_ptr<spdlog::logger> log;
     try {
         log = logFile_.empty() ? std::make_shared<spdlog::logger>("rooms", std::make_shared<spdlog::sinks::null_sink_mt>())

@@ -7,6 +7,7 @@
 
 #include "platform/log/log.h"
 #include "server/rooms/protocol/enet_init.h"
+#include "server/rooms/protocol/utf8.h"
 #include "server/rooms/protocol/wire.h"
 
 namespace pitchflick::online {
@@ -180,7 +181,7 @@ void RoomClient::finishDisconnect(const std::string& reason) {
 // --- player ---
 
 void RoomClient::setNickName(const std::string& name) {
-    nickName_ = name.substr(0, kMaxNicknameBytes);
+    nickName_ = std::string(rooms::utf8Prefix(name, kMaxNicknameBytes));  // the service refuses a cut character
     if (!transportUp_ || state_ == RoomClientState::Connecting || state_ == RoomClientState::Disconnecting) return;
     msgpack::sbuffer b(256);
     Packer p(b);

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         std::cout << serverUsageText();
         return 0;
     }
+    if (parsed.version) {
+        std::cout << "pitchflick-rooms " << PITCHFLICK_VERSION << "\n";
+        return 0;
+    }
 
     // Signals are taken by a waiting thread of ours rather than an async handler.
     sigset_t stopSignals;

@@ -68,6 +68,11 @@ RoomHost::RoomHost(const RoomServerOptions& options, spdlog::logger& log, Server
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, static_cast<int>(options_.socketBufferBytes));
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, static_cast<int>(options_.socketBufferBytes));
     host_->maximumWaitingData = 256 * 1024;
+    // ENet's own count per address, checked on a connect's first packet before a slot is
+    // taken: an address reconnecting in a loop costs the service a lookup, not a handshake.
+    // One over the cap, so the first connection past it still gets in far enough to be told
+    // why it is turned away (by the count across loops, in `admit`).
+    if (options_.maxPerAddress > 0) host_->duplicatePeers = options_.maxPerAddress + 1;
     ENetAddress bound{};
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (enet_socket_get_address(host_->socket, &bound) != 0 || wakeFd_ < 0) {
@@ -184,7 +189,21 @@ void RoomHost::drainPosted() {
     }
 }
 
+bool RoomHost::admit(ENetPeer* peer) {
+    {
+        std::lock_guard lock(shared_.mutex);
+        if (shared_.addresses.admit(peer->address.host)) return true;
+    }
+    // Turned away at once, without a session: a full address holds no more slots than its share.
+    log_.warn("event=peer_refused peer={} reason={}", addressText(peer->address), label(DisconnectReason::TooManyFromAddress));
+    metrics_.disconnected(DisconnectReason::TooManyFromAddress);
+    peer->data = nullptr;
+    enet_peer_disconnect_now(peer, static_cast<uint32_t>(DisconnectReason::TooManyFromAddress));
+    return false;
+}
+
 void RoomHost::onConnect(ENetPeer* peer) {
+    if (!admit(peer)) return;
     auto s = std::make_unique<Session>();
     {
         std::lock_guard lock(shared_.mutex);  // ids are unique across the loops
@@ -193,8 +212,10 @@ void RoomHost::onConnect(ENetPeer* peer) {
     s->owner = this;
     s->peer = peer;
     s->address = addressText(peer->address);
+    s->host = peer->address.host;
     double t = now();
     s->connectedAt = t;
+    s->lastRequestAt = t;
     s->messages = TokenBucket(options_.maxMessagesPerSecond, options_.maxMessagesPerSecond, t);
     s->bytes = TokenBucket(options_.maxBytesPerSecond, options_.maxBytesPerSecond, t);
     s->events = TokenBucket(options_.maxEventsPerSecond, options_.maxEventsPerSecond, t);
@@ -218,6 +239,7 @@ void RoomHost::onDisconnect(ENetPeer* peer) {
         if (!s->kicked) log_.info("event=peer_gone session={} peer={} nick=\"{}\"", s->id, s->address, s->nickname);
         leaveCurrentRoom(*s, /*disconnected*/ true);
         s->kicked = true;  // nothing more is sent to it
+        shared_.addresses.release(s->host);
     }
     --shared_.peers;
     sessions_.erase(s->id);
@@ -229,6 +251,7 @@ void RoomHost::onReceive(ENetPeer* peer, ENetPacket* packet, uint8_t channel) {
     std::lock_guard lock(shared_.mutex);
     if (s->kicked) return;
     double t = now();
+    s->lastRequestAt = t;
     metrics_.messageIn(packet->dataLength);
     if (packet->dataLength > options_.maxMessageBytes) {
         kick(*s, DisconnectReason::OversizedMessage, std::to_string(packet->dataLength) + " bytes");
@@ -290,6 +313,31 @@ void RoomHost::sweep() {
     double limit = options_.helloTimeoutMs / 1000.0;
     for (auto& [id, s] : sessions_)
         if (!s->helloed && !s->kicked && t - s->connectedAt > limit) kick(*s, DisconnectReason::HelloTimeout, "");
+    dropIdle(t);
+    if (t - lastPrune_ >= 10) {
+        lastPrune_ = t;
+        shared_.addresses.prune(t);
+    }
+}
+
+void RoomHost::dropIdle(double t) {
+    if (options_.idleTimeoutMs == 0) return;
+    double limit = options_.idleTimeoutMs / 1000.0;
+    for (auto& [id, s] : sessions_) {
+        if (s->kicked || t - s->lastRequestAt <= limit) continue;
+        // Two players who met are a match: a quiet spell there is the game's business.
+        if (s->room && s->room->sealed) continue;
+        kick(*s, DisconnectReason::Idle, "");
+    }
+}
+
+bool RoomHost::wrongCode(Session& s) {
+    ++s.wrongCodes;
+    bool addressMayTry = shared_.addresses.wrongCode(s.host, now());
+    if (s.wrongCodes < options_.maxCodeFailures && addressMayTry) return false;
+    kick(s, DisconnectReason::CodeGuessing,
+         addressMayTry ? std::to_string(s.wrongCodes) + " wrong codes" : "too many wrong codes from this address");
+    return true;
 }
 
 void RoomHost::shutDown() {
@@ -394,7 +442,10 @@ void RoomHost::joinByCode(Session& s, const DecodedMessage& m) {
     std::string code(m.string(1, 16));
     if (s.room) return fail(s, Request::JoinByCode, "already in a room");
     Room* room = registry_.findByCode(code);
-    if (!room) return fail(s, Request::JoinByCode, "no room with this code");
+    if (!room) {
+        if (wrongCode(s)) return;
+        return fail(s, Request::JoinByCode, "no room with this code");
+    }
     if (room->gameVersion != s.gameVersion) return fail(s, Request::JoinByCode, "the room runs another game version");
     if (!registry_.canJoin(*room)) return fail(s, Request::JoinByCode, "the room is full");
     enterRoom(s, *room);

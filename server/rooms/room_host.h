@@ -11,6 +11,7 @@
 #include <enet/enet.h>
 #include <spdlog/logger.h>
 
+#include "server/rooms/address_guard.h"
 #include "server/rooms/protocol/wire.h"
 #include "server/rooms/room_registry.h"
 #include "server/rooms/server_metrics.h"
@@ -25,6 +26,7 @@ struct SharedRooms {
     explicit SharedRooms(uint64_t seed);
     std::mutex mutex;  // guards the registry, every room, and the sessions' room-visible fields
     RoomRegistry registry;
+    AddressGuard addresses;  // connections and wrong codes per source address
     std::atomic<std::size_t> peers{0};
     uint64_t nextSessionId = 1;
     double epoch = 0;  // steady-clock seconds at start: the network time's zero, the same for all
@@ -52,6 +54,11 @@ private:
 
     double now() const;
     void onConnect(ENetPeer* peer);
+    // False when the peer's address holds its share already; the peer is then turned away.
+    bool admit(ENetPeer* peer);
+    void dropIdle(double now);
+    // Counts a wrong private code; true when the session was disconnected for it.
+    bool wrongCode(Session& s);
     void onDisconnect(ENetPeer* peer);
     void onReceive(ENetPeer* peer, ENetPacket* packet, uint8_t channel);
     void handle(Session& s, const DecodedMessage& m, uint8_t channel);
@@ -106,6 +113,7 @@ private:
     msgpack::zone zone_;  // decoded requests; cleared after each one
     std::vector<double> pendingRelays_;  // arrival times of relays not yet flushed
     double lastSweep_ = 0;
+    double lastPrune_ = 0;
 };
 
 }  // namespace pitchflick::rooms

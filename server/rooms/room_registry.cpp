@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "server/rooms/protocol/messages.h"
+#include "server/rooms/secure_random.h"
 #include "server/rooms/session.h"
 
 namespace pitchflick::rooms {
@@ -27,10 +28,10 @@ std::string normaliseCode(std::string code) {
 }
 
 std::string RoomRegistry::newCode() {
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kCodeAlphabet) - 2);
+    constexpr uint32_t letters = sizeof(kCodeAlphabet) - 1;
     for (;;) {
         std::string code(kRoomCodeLength, ' ');
-        for (char& c : code) c = kCodeAlphabet[pick(random_)];
+        for (char& c : code) c = kCodeAlphabet[secureRandomBelow(letters)];
         if (!byCode_.count(code)) return code;
     }
 }

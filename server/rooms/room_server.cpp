@@ -8,15 +8,17 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include "server/rooms/log_throttle.h"
 #include "server/rooms/room_host.h"
 
 namespace pitchflick::rooms {
 
 std::shared_ptr<spdlog::logger> makeServiceLogger(const std::string& name, const std::string& level,
-                                                  const std::string& file) {
-    spdlog::sink_ptr sink;
-    if (file.empty()) sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
-    else sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file);
+                                                  const std::string& file, std::size_t burst) {
+    spdlog::sink_ptr out;
+    if (file.empty()) out = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+    else out = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file);
+    auto sink = std::make_shared<LogThrottleSink>(std::move(out), burst);
     auto log = std::make_shared<spdlog::logger>(name, sink);
     log->set_pattern("ts=%Y-%m-%dT%H:%M:%S.%fZ level=%l service=%n %v", spdlog::pattern_time_type::utc);
     log->set_level(spdlog::level::from_str(level));
@@ -26,7 +28,7 @@ std::shared_ptr<spdlog::logger> makeServiceLogger(const std::string& name, const
 
 RoomServer::RoomServer(RoomServerOptions options, std::shared_ptr<spdlog::logger> log)
     : options_(std::move(options)), log_(std::move(log)) {
-    if (!log_) log_ = makeServiceLogger("pitchflick-rooms", options_.logLevel, options_.logFile);
+    if (!log_) log_ = makeServiceLogger("pitchflick-rooms", options_.logLevel, options_.logFile, options_.logBurst);
 }
 
 RoomServer::~RoomServer() { stop(); }
@@ -35,6 +37,11 @@ void RoomServer::start() {
     if (!hosts_.empty()) throw std::logic_error("room server already started");
     auto shared = std::make_unique<SharedRooms>(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ std::random_device{}());
+    shared->addresses = AddressGuard({options_.maxPerAddress, static_cast<double>(options_.codeFailuresPerMinute)});
+    // Claimed before the loops bind, which share the port and so would not notice another
+    // service on it; a free port picked by the kernel is claimed once it is known.
+    PortClaim claim;
+    if (options_.port != 0) claim = PortClaim(options_.bindAddress, options_.port, /*probe*/ true);
     std::vector<std::unique_ptr<RoomHost>> hosts;
     // One socket per loop on the same port; the kernel keeps each client on one of them. A
     // single loop does not share its port, so a second service cannot bind beside it.
@@ -43,10 +50,16 @@ void RoomServer::start() {
     for (int i = 1; i < options_.threads; ++i)
         hosts.push_back(
             std::make_unique<RoomHost>(options_, *log_, metrics_, *shared, hosts.front()->port(), share, false));
+    if (!claim.held()) claim = PortClaim(options_.bindAddress, hosts.front()->port(), /*probe*/ false);
     if (options_.httpPort >= 0) {
         auto http = std::make_unique<httplib::Server>();
         // The side port answers operators and health checks: two workers are plenty.
         http->new_task_queue = [] { return new httplib::ThreadPool(2); };
+        // Without the library's default SO_REUSEPORT, so a port in use is an error here.
+        http->set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         http->Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("ok pitchflick-rooms\n", "text/plain");
         });
@@ -65,6 +78,7 @@ void RoomServer::start() {
         httpThread_ = std::thread([this] { http_->listen_after_bind(); });
     }
     udpPort_ = hosts.front()->port();
+    portClaim_ = std::move(claim);
     shared_ = std::move(shared);
     hosts_ = std::move(hosts);
     stop_ = false;
@@ -90,6 +104,7 @@ void RoomServer::stop() {
         http_.reset();
     }
     hosts_.clear();
+    portClaim_ = PortClaim();
     shared_.reset();
     log_->flush();
 }

@@ -8,6 +8,7 @@
 
 #include <spdlog/logger.h>
 
+#include "server/rooms/port_claim.h"
 #include "server/rooms/server_metrics.h"
 #include "server/rooms/server_options.h"
 
@@ -49,12 +50,14 @@ private:
     std::vector<std::thread> loops_;
     std::thread httpThread_;
     std::atomic<bool> stop_{false};
+    PortClaim portClaim_;  // held while serving: no second service on the same UDP port
     uint16_t udpPort_ = 0;
     int httpPort_ = -1;
 };
 
-// A logger writing logfmt lines ("ts=... level=... event=...") to standard error or a file.
+// A logger writing logfmt lines ("ts=... level=... event=...") to standard error or a file;
+// past `burst` lines of one kind in ten seconds the rest are counted (0: every line).
 std::shared_ptr<spdlog::logger> makeServiceLogger(const std::string& name, const std::string& level,
-                                                  const std::string& file);
+                                                  const std::string& file, std::size_t burst = 50);
 
 }  // namespace pitchflick::rooms

@@ -27,7 +27,7 @@ struct MetricsSnapshot {
     uint64_t messagesOutTotal = 0;
     uint64_t roomsCreatedTotal = 0;
     uint64_t connectionsTotal = 0;
-    std::array<uint64_t, 8> disconnectsByReason{};  // indexed by DisconnectReason
+    std::array<uint64_t, kDisconnectReasonCount> disconnectsByReason{};  // indexed by DisconnectReason
     double uptimeSeconds = 0;
 };
 
@@ -65,7 +65,7 @@ private:
     std::mutex recordMutex_;  // the counters below, written by every loop
     uint64_t inCount_ = 0, outCount_ = 0, inBytes_ = 0, outBytes_ = 0;
     uint64_t roomsCreated_ = 0, connections_ = 0;
-    std::array<uint64_t, 8> disconnects_{};
+    std::array<uint64_t, kDisconnectReasonCount> disconnects_{};
     uint64_t windowIn_ = 0, windowOut_ = 0, windowInBytes_ = 0, windowOutBytes_ = 0;
     double windowStart_ = -1;
     std::vector<float> latencies_;  // seconds, this window

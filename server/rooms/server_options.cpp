@@ -37,10 +37,24 @@ const char* serverUsageText() {
            "                                  env PITCHFLICK_ROOMS_PEER_TIMEOUT_MS)\n"
            "  --hello-timeout-ms N            drop a client that never says hello (default 5000;\n"
            "                                  env PITCHFLICK_ROOMS_HELLO_TIMEOUT_MS)\n"
+           "  --max-per-address N             connections from one address at once, 0 for no cap\n"
+           "                                  (default 16; env PITCHFLICK_ROOMS_MAX_PER_ADDRESS)\n"
+           "  --idle-timeout-ms N             drop a client that sends no request for N ms; never\n"
+           "                                  a player in a match; 0 never (default 120000;\n"
+           "                                  env PITCHFLICK_ROOMS_IDLE_TIMEOUT_MS)\n"
+           "  --max-code-failures N           wrong room codes one connection may try; the Nth\n"
+           "                                  disconnects it (default 5;\n"
+           "                                  env PITCHFLICK_ROOMS_MAX_CODE_FAILURES)\n"
+           "  --code-failures-per-minute N    wrong room codes from one address, 0 for no limit;\n"
+           "                                  past it the next one disconnects (default 30;\n"
+           "                                  env PITCHFLICK_ROOMS_CODE_FAILURES_PER_MINUTE)\n"
+           "  --log-burst N                   log lines of one kind per 10 s before the rest are\n"
+           "                                  only counted, 0 for no limit (default 50;\n"
+           "                                  env PITCHFLICK_ROOMS_LOG_BURST)\n"
            "  --log-level LEVEL               trace|debug|info|warn|error|off (default info;\n"
            "                                  env PITCHFLICK_ROOMS_LOG_LEVEL)\n"
            "  --log-file FILE                 append log lines to FILE instead of standard error\n"
-           "  --help\n"
+           "  --help, --version\n"
            "Limits are per client; a client past one is disconnected with the reason.\n"
            "SIGTERM or SIGINT stop the service; every member is told before it exits.\n";
 }
@@ -105,6 +119,20 @@ const std::vector<Setting>& settings() {
          [](auto& o, auto& n, auto& v) { o.peerTimeoutMs = static_cast<uint32_t>(wholeNumber(n, v, 200, 600000)); }},
         {"--hello-timeout-ms", "PITCHFLICK_ROOMS_HELLO_TIMEOUT_MS",
          [](auto& o, auto& n, auto& v) { o.helloTimeoutMs = static_cast<uint32_t>(wholeNumber(n, v, 100, 600000)); }},
+        {"--max-per-address", "PITCHFLICK_ROOMS_MAX_PER_ADDRESS",
+         [](auto& o, auto& n, auto& v) { o.maxPerAddress = static_cast<std::size_t>(wholeNumber(n, v, 0, 65536)); }},
+        {"--idle-timeout-ms", "PITCHFLICK_ROOMS_IDLE_TIMEOUT_MS",
+         [](auto& o, auto& n, auto& v) {
+             auto ms = wholeNumber(n, v, 0, 86400000);
+             if (ms > 0 && ms < 200) throw std::invalid_argument(n + " needs 0 or at least 200, got '" + v + "'");
+             o.idleTimeoutMs = static_cast<uint32_t>(ms);
+         }},
+        {"--max-code-failures", "PITCHFLICK_ROOMS_MAX_CODE_FAILURES",
+         [](auto& o, auto& n, auto& v) { o.maxCodeFailures = static_cast<int>(wholeNumber(n, v, 1, 1000)); }},
+        {"--code-failures-per-minute", "PITCHFLICK_ROOMS_CODE_FAILURES_PER_MINUTE",
+         [](auto& o, auto& n, auto& v) { o.codeFailuresPerMinute = static_cast<int>(wholeNumber(n, v, 0, 100000)); }},
+        {"--log-burst", "PITCHFLICK_ROOMS_LOG_BURST",
+         [](auto& o, auto& n, auto& v) { o.logBurst = static_cast<std::size_t>(wholeNumber(n, v, 0, 1000000)); }},
         {"--log-level", "PITCHFLICK_ROOMS_LOG_LEVEL",
          [](auto& o, auto& n, auto& v) {
              static const char* levels[] = {"trace", "debug", "info", "warn", "error", "off"};
@@ -131,6 +159,10 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args, const cha
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             parsed.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            parsed.version = true;
             continue;
         }
         const Setting* found = nullptr;

@@ -23,6 +23,11 @@ struct RoomServerOptions {
     std::size_t socketBufferBytes = 8 << 20;  // UDP receive and send buffers, capped by the kernel
     uint32_t peerTimeoutMs = 5000;         // an unanswering peer is dropped after this long
     uint32_t helloTimeoutMs = 5000;        // a peer that never says hello is dropped
+    std::size_t maxPerAddress = 16;        // connections from one source address; 0: no cap
+    uint32_t idleTimeoutMs = 120000;       // a client that sends no request is dropped; 0: never
+    int maxCodeFailures = 5;               // wrong room codes per connection; the last disconnects
+    int codeFailuresPerMinute = 30;        // wrong room codes per source address; 0: no limit
+    std::size_t logBurst = 50;             // lines of one kind per 10 s, then only counted; 0: all
     std::string logLevel = "info";         // trace, debug, info, warn, error, off
     std::string logFile;                   // empty: standard error
 };
@@ -30,6 +35,7 @@ struct RoomServerOptions {
 struct ParsedOptions {
     RoomServerOptions options;
     bool help = false;
+    bool version = false;
 };
 
 // Flags win over PITCHFLICK_ROOMS_* variables (read through `getenv`). Throws

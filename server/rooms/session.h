@@ -18,7 +18,10 @@ struct Session {
     RoomHost* owner = nullptr;  // the loop whose socket this client talks to; only it sends
     ENetPeer* peer = nullptr;   // owned by the owner's ENet host; valid until its disconnect event
     std::string address;       // "ip:port", for logs
+    uint32_t host = 0;         // the source address, as the per-address limits count it
     double connectedAt = 0;
+    double lastRequestAt = 0;  // ENet's own pings do not count: they keep a silent client alive
+    int wrongCodes = 0;        // private codes tried that named no room
     bool helloed = false;
     bool kicked = false;  // disconnect sent; whatever it still sends is ignored
     std::string gameVersion;

@@ -34,6 +34,7 @@ inline rooms::RoomServerOptions testOptions() {
     o.httpPort = -1;
     o.peerTimeoutMs = 1000;
     o.helloTimeoutMs = 500;
+    o.maxPerAddress = 0;  // every test client comes from 127.0.0.1
     return o;
 }
 

@@ -63,7 +63,11 @@ enum class DisconnectReason : uint32_t {
     Forged = 5,
     ProtocolMismatch = 6,
     HelloTimeout = 7,
+    TooManyFromAddress = 8,
+    Idle = 9,
+    CodeGuessing = 10,
 };
+inline constexpr std::size_t kDisconnectReasonCount = 11;
 
 inline std::string_view describe(DisconnectReason r) {
     switch (r) {
@@ -75,6 +79,9 @@ inline std::string_view describe(DisconnectReason r) {
     case DisconnectReason::Forged: return "spoke for another player";
     case DisconnectReason::ProtocolMismatch: return "protocol version mismatch";
     case DisconnectReason::HelloTimeout: return "no hello in time";
+    case DisconnectReason::TooManyFromAddress: return "too many connections from this address";
+    case DisconnectReason::Idle: return "idle for too long";
+    case DisconnectReason::CodeGuessing: return "too many wrong room codes";
     }
     return "unknown reason";
 }
@@ -90,6 +97,9 @@ inline std::string_view label(DisconnectReason r) {
     case DisconnectReason::Forged: return "forged";
     case DisconnectReason::ProtocolMismatch: return "protocol";
     case DisconnectReason::HelloTimeout: return "hello_timeout";
+    case DisconnectReason::TooManyFromAddress: return "address_cap";
+    case DisconnectReason::Idle: return "idle";
+    case DisconnectReason::CodeGuessing: return "code_guessing";
     }
     return "unknown";
 }

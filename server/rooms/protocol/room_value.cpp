@@ -6,11 +6,23 @@
 
 #include <msgpack.hpp>
 
+#include "server/rooms/protocol/utf8.h"
+
 namespace pitchflick::rooms {
 
 namespace {
 [[noreturn]] void wrongShape(const char* wanted) {
     throw std::invalid_argument(std::string("room value is not ") + wanted);
+}
+
+// A NaN or an infinity would spread through the receiver's physics and clock.
+void requireFinite(const msgpack::object& o) {
+    if (!std::isfinite(o.via.f64)) throw std::invalid_argument("number is not finite");
+}
+
+void requireText(const msgpack::object& o, std::size_t maxBytes) {
+    if (o.via.str.size > maxBytes) throw std::invalid_argument("string too long");
+    if (!isValidUtf8({o.via.str.ptr, o.via.str.size})) throw std::invalid_argument("string is not UTF-8");
 }
 }  // namespace
 
@@ -54,16 +66,14 @@ void checkValueShape(const msgpack::object& o, const ValueLimits& limits, std::s
     switch (o.type) {
     case msgpack::type::NIL:
     case msgpack::type::BOOLEAN:
-    case msgpack::type::NEGATIVE_INTEGER:
+    case msgpack::type::NEGATIVE_INTEGER: return;
     case msgpack::type::FLOAT32:
-    case msgpack::type::FLOAT64: return;
+    case msgpack::type::FLOAT64: requireFinite(o); return;
     case msgpack::type::POSITIVE_INTEGER:
         if (o.via.u64 > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
             throw std::invalid_argument("integer out of range");
         return;
-    case msgpack::type::STR:
-        if (o.via.str.size > limits.maxStringBytes) throw std::invalid_argument("string too long");
-        return;
+    case msgpack::type::STR: requireText(o, limits.maxStringBytes); return;
     case msgpack::type::ARRAY:
         if (depth + 1 > limits.maxDepth) throw std::invalid_argument("arrays nested too deep");
         for (uint32_t i = 0; i < o.via.array.size; ++i) checkValueShape(o.via.array.ptr[i], limits, depth + 1);
@@ -82,10 +92,10 @@ RoomValue valueFromObject(const msgpack::object& o, const ValueLimits& limits, s
             throw std::invalid_argument("integer out of range");
         return RoomValue(static_cast<int64_t>(o.via.u64));
     case msgpack::type::NEGATIVE_INTEGER: return RoomValue(static_cast<int64_t>(o.via.i64));
-    case msgpack::type::FLOAT32: return RoomValue(static_cast<float>(o.via.f64));
-    case msgpack::type::FLOAT64: return RoomValue(o.via.f64);
+    case msgpack::type::FLOAT32: requireFinite(o); return RoomValue(static_cast<float>(o.via.f64));
+    case msgpack::type::FLOAT64: requireFinite(o); return RoomValue(o.via.f64);
     case msgpack::type::STR:
-        if (o.via.str.size > limits.maxStringBytes) throw std::invalid_argument("string too long");
+        requireText(o, limits.maxStringBytes);
         return RoomValue(std::string(o.via.str.ptr, o.via.str.size));
     case msgpack::type::ARRAY: {
         if (depth + 1 > limits.maxDepth) throw std::invalid_argument("arrays nested too deep");
@@ -109,6 +119,7 @@ RoomProperties propertiesFromObject(const msgpack::object& o, const ValueLimits&
         if (kv.key.type != msgpack::type::STR) throw std::invalid_argument("property key is not a string");
         if (kv.key.via.str.size == 0 || kv.key.via.str.size > limits.maxKeyBytes)
             throw std::invalid_argument("property key empty or too long");
+        requireText(kv.key, limits.maxKeyBytes);
         props[std::string(kv.key.via.str.ptr, kv.key.via.str.size)] = valueFromObject(kv.val, limits, 1);
     }
     return props;

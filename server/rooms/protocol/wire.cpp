@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "server/rooms/protocol/utf8.h"
+
 namespace pitchflick::rooms {
 
 void Packer::float32(float f) {
@@ -97,7 +99,9 @@ std::string_view DecodedMessage::string(uint32_t i, std::size_t maxBytes) const 
     const auto& o = at(i);
     if (o.type != msgpack::type::STR) throw std::invalid_argument("expected a string");
     if (o.via.str.size > maxBytes) throw std::invalid_argument("string too long");
-    return {o.via.str.ptr, o.via.str.size};
+    std::string_view text(o.via.str.ptr, o.via.str.size);
+    if (!isValidUtf8(text)) throw std::invalid_argument("string is not UTF-8");
+    return text;
 }
 
 DecodedMessage decodeMessage(const char* data, std::size_t size, msgpack::zone* zone) {

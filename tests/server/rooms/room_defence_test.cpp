@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cmath>
+
 #include "tests/common/room_test_support.h"
 
 namespace room_test {
@@ -119,6 +121,49 @@ TEST_F(RoomDefenceTest, BadClientsAreDisconnectedWithTheReason) {
                  }));
          },
          DisconnectReason::Flooding},
+        {"a nickname that is not UTF-8", false, false,
+         [](RawPeer& p) { p.sendArray(static_cast<int>(Request::Hello), rooms::kProtocolVersion, "1", "Ana\xc3("); },
+         DisconnectReason::MalformedMessage},
+        {"a new nickname that is not UTF-8", true, false,
+         [](RawPeer& p) { p.sendArray(static_cast<int>(Request::SetNickname), "\xed\xa0\x80"); },  // a surrogate
+         DisconnectReason::MalformedMessage},
+        {"a player name property that is not UTF-8", true, false,
+         [](RawPeer& p) {
+             p.sendBytes(packed([](auto& k) {
+                 k.pack_array(3);
+                 k.pack(static_cast<int>(Request::SetPlayerProps));
+                 k.pack(0);
+                 k.pack_map(1);
+                 k.pack("PlayerName");
+                 k.pack("\xff\xfe");
+             }));
+         },
+         DisconnectReason::MalformedMessage},
+        {"NaN in an event", true, true,
+         [&](RawPeer& p) {
+             p.sendBytes(packed([&](auto& k) {
+                 k.pack_array(4);
+                 k.pack(raise);
+                 k.pack(4);
+                 k.pack(0);
+                 k.pack_array(3);
+                 k.float32(1.0f);
+                 k.float32(std::nanf(""));
+                 k.float32(0.0f);
+             }));
+         },
+         DisconnectReason::MalformedMessage},
+        {"an infinite room property", true, true,
+         [](RawPeer& p) {
+             p.sendBytes(packed([](auto& k) {
+                 k.pack_array(2);
+                 k.pack(static_cast<int>(Request::SetRoomProps));
+                 k.pack_map(1);
+                 k.pack("storeTime");
+                 k.float64(HUGE_VAL);
+             }));
+         },
+         DisconnectReason::MalformedMessage},
         {"other protocol", false, false,
          [](RawPeer& p) { p.sendArray(static_cast<int>(Request::Hello), 99, "1", "x"); },
          DisconnectReason::ProtocolMismatch},

@@ -102,6 +102,7 @@ TEST(RoomsProcess, HelpAndBadFlags) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: pitchflick-rooms"},
+        {{"--version"}, 0, "pitchflick-rooms " PITCHFLICK_VERSION "\n"},
         {{"--port", "70000"}, 2, ""},
         {{"--frobnicate"}, 2, ""},
     };
@@ -135,7 +136,8 @@ TEST(RoomsOptions, FlagsWinOverTheEnvironmentAndBadValuesAreNamed) {
     env = {};
     const std::vector<std::vector<std::string>> bad = {
         {"--port"}, {"--port", "x"}, {"--max-peers", "5000"}, {"--max-events-per-second", "0"},
-        {"--log-level", "loud"}, {"--max-message-bytes", "10"}};
+        {"--log-level", "loud"}, {"--max-message-bytes", "10"}, {"--max-per-address", "-1"},
+        {"--idle-timeout-ms", "50"}, {"--max-code-failures", "0"}};
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         EXPECT_THROW(parseServerOptions(args, getenv), std::invalid_argument);
