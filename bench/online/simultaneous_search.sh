@@ -17,7 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$rooms_bin" --port 0 --http-port -1 > "$work/rooms.out" 2>&1 &
+"$rooms_bin" --port 0 --http-port -1 --max-per-address 0 > "$work/rooms.out" 2>&1 &
 rooms_pid=$!
 for _ in $(seq 100); do grep -q 'udp port' "$work/rooms.out" && break; sleep 0.05; done
 port=$(grep -o 'udp port [0-9]*' "$work/rooms.out" | grep -o '[0-9]*$')
