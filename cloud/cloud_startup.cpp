@@ -51,10 +51,17 @@ namespace {
 // A database that SQLite cannot read is moved aside once and a fresh one started, as the game
 // does with its other stored files; any other failure is left to the caller.
 std::unique_ptr<cloud::EmbeddedCloud> startEmbedded(const cloud::EmbeddedCloudOptions& options, bool* freshDatabase) {
+    const std::string database = options.dataDir + "/cloud.sqlite3";
+    // Caught before SQLite opens it: closing a connection to such a file would drop its log.
+    if (lacksDatabaseHeader(database)) {
+        const std::string aside = moveDatabaseAside(database);
+        pf::log::errorf("The embedded cloud database {} is not a database; moved aside to {}, starting a fresh one",
+                        database, aside);
+        *freshDatabase = true;
+    }
     try {
         return std::make_unique<cloud::EmbeddedCloud>(options);
     } catch (const std::exception& e) {
-        const std::string database = options.dataDir + "/cloud.sqlite3";
         if (!isDamagedDatabase(database)) throw;
         const std::string aside = moveDatabaseAside(database);
         pf::log::errorf("The embedded cloud database {} is damaged ({}); moved aside to {}, starting a fresh one",

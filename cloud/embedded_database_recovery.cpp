@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/files/atomic_file.h"
 
@@ -31,6 +33,16 @@ bool isDamagedDatabase(const std::string& path) {
     sqlite3_finalize(check);
     sqlite3_close(db);
     return damaged;
+}
+
+bool lacksDatabaseHeader(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) == 0 || ec) return false;
+    static constexpr char kHeader[] = "SQLite format 3";  // and its terminating zero: 16 bytes
+    char head[sizeof kHeader] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(head, sizeof head);
+    return in.gcount() < static_cast<std::streamsize>(sizeof head) || std::memcmp(head, kHeader, sizeof kHeader) != 0;
 }
 
 std::string moveDatabaseAside(const std::string& path) {

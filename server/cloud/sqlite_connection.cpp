@@ -32,9 +32,16 @@ public:
         sqlite3_busy_timeout(db_, 10000);
         // WAL lets readers run beside the one writer; NORMAL sync survives a killed process,
         // FULL also survives a power cut at the price of one flush per commit.
-        execScript("PRAGMA journal_mode=WAL;");
-        execScript(fullSync ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
-        execScript("PRAGMA foreign_keys=ON;");
+        // A file that is no database fails here; the destructor will not run, so close it now.
+        try {
+            execScript("PRAGMA journal_mode=WAL;");
+            execScript(fullSync ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+            execScript("PRAGMA foreign_keys=ON;");
+        } catch (...) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw;
+        }
     }
     ~SqliteConnection() override {
         for (auto& [name, stmt] : statements_) sqlite3_finalize(stmt);
