@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -88,6 +89,9 @@ struct HttpListener::Impl {
     tcp::acceptor acceptor{net::make_strand(io)};
     net::steady_timer acceptPause{acceptor.get_executor()};
     std::vector<std::thread> threads;
+    // The routes block on the database, so they run on workers of their own, first come first
+    // served; the loop's few threads only move bytes and never wait on a route.
+    std::optional<net::thread_pool> workers;
 
     void accept();
     void admit(tcp::socket socket);
@@ -277,18 +281,30 @@ private:
 
     void handle() {
         auto message = parser_->release();
-        HttpRequest request;
-        request.method = std::string(message.method_string());
-        request.target = std::string(message.target());
-        request.path = std::move(path_);
-        request.params = std::move(params_);
-        for (const auto& field : message) request.headers.emplace(std::string(field.name_string()), std::string(field.value()));
-        request.body = std::move(message.body());
-        request.remote_addr = peer_;
-        HttpResponse response;
-        server_.dispatch(request, response);
-        const bool keep = message.keep_alive() && !server_.stopping;
-        answer(response, message.version(), request.method == "HEAD", keep);
+        request_ = HttpRequest{};
+        request_.method = std::string(message.method_string());
+        request_.target = std::string(message.target());
+        request_.path = std::move(path_);
+        request_.params = std::move(params_);
+        for (const auto& field : message) request_.headers.emplace(std::string(field.name_string()), std::string(field.value()));
+        request_.body = std::move(message.body());
+        request_.remote_addr = peer_;
+        version_ = message.version();
+        keepAlive_ = message.keep_alive();
+        // No deadline runs while a route works; the connection waits for it, not the caller.
+        lowest().expires_never();
+        net::post(*server_.workers, [self = this->shared_from_this()] {
+            HttpResponse response;
+            self->server_.dispatch(self->request_, response);
+            self->response_ = std::move(response);
+            net::post(self->stream_.get_executor(), [self] { self->reply(); });
+        });
+    }
+
+    void reply() {
+        const bool keep = keepAlive_ && !server_.stopping;
+        answer(response_, version_, request_.method == "HEAD", keep);
+        request_ = HttpRequest{};
         lowest().expires_after(std::chrono::seconds(options().bodyTimeoutSeconds));
         http::async_write(stream_, answer_, [self = this->shared_from_this(), keep](beast::error_code ec, std::size_t) {
             self->releaseForwarded();
@@ -377,6 +393,10 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::empty_body>> continue_;
     http::response<http::string_body> answer_;
+    HttpRequest request_;
+    HttpResponse response_;
+    unsigned version_ = 11;
+    bool keepAlive_ = false;
     std::string path_;
     std::multimap<std::string, std::string> params_;
     std::string forwarded_;
@@ -516,8 +536,10 @@ void HttpListener::start() {
     if (i.started || i.stopped) return;
     i.started = true;
     net::post(i.acceptor.get_executor(), [&i] { i.accept(); });
-    const int n = std::max(1, i.options.threads);
-    for (int t = 0; t < n; ++t)
+    const int workers = std::max(1, i.options.threads);
+    i.workers.emplace(static_cast<std::size_t>(workers));
+    const int loops = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, std::min(workers, 4));
+    for (int t = 0; t < loops; ++t)
         i.threads.emplace_back([&i] {
             for (;;) {
                 try {
@@ -560,6 +582,8 @@ void HttpListener::stop() {
     i.io.stop();
     for (auto& t : i.threads) t.join();
     i.threads.clear();
+    i.workers->stop();
+    i.workers->join();
 }
 
 }  // namespace pitchflick::cloud

@@ -14,7 +14,7 @@ namespace pitchflick::cloud {
 struct HttpListenerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0 picks a free port
-    int threads = 4;
+    int threads = 4;  // workers running the routes; the loop itself needs few
     int keepAliveSeconds = 5;      // idle between requests
     int headerTimeoutSeconds = 10; // from the connection (or the request's first byte) to its last header
     int bodyTimeoutSeconds = 30;   // to read the body, and again to write the answer
