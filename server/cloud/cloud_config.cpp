@@ -77,6 +77,16 @@ const std::vector<Option>& options() {
          [](ParsedCommand& p, const std::string& v) { p.config.tlsCert = v; }},
         {"tls-key", "FILE", "PEM private key for --tls-cert",
          [](ParsedCommand& p, const std::string& v) { p.config.tlsKey = v; }},
+        // Slow and crowding callers.
+        {"header-timeout", "SECONDS",
+         "a request's line and headers must arrive within this, from the connection or the request's first byte (default 10)",
+         [](ParsedCommand& p, const std::string& v) { p.config.headerTimeoutSeconds = toInt(v, 1, 3600); }},
+        {"body-timeout", "SECONDS", "a request's body must arrive, and its answer be taken, within this (default 30)",
+         [](ParsedCommand& p, const std::string& v) { p.config.bodyTimeoutSeconds = toInt(v, 1, 3600); }},
+        {"connections-per-address", "N",
+         "open connections one caller address may hold; behind a --trusted-proxy, requests in progress per "
+         "forwarded address; 0 is unlimited (default 100)",
+         [](ParsedCommand& p, const std::string& v) { p.config.connectionsPerAddress = toInt(v, 0, 1000000); }},
         {"geoip-dir", "DIR", "folder of GeoIP.dat and GeoIPv6.dat (default /usr/share/GeoIP)",
          [](ParsedCommand& p, const std::string& v) { p.config.geoipDir = v; }},
         {"trusted-proxy", "RANGE",
@@ -117,16 +127,6 @@ const std::vector<Option>& options() {
          [](ParsedCommand& p, const std::string& v) { p.config.signInBurst = toDouble(v); }},
         {"feedback-per-hour", "N", "feedback messages per user and hour (default 10)",
          [](ParsedCommand& p, const std::string& v) { p.config.feedbackPerHour = toInt(v, 0, 100000); }},
-        // Slow and crowding callers.
-        {"header-timeout", "SECONDS",
-         "a request's line and headers must arrive within this, from the connection or the request's first byte (default 10)",
-         [](ParsedCommand& p, const std::string& v) { p.config.headerTimeoutSeconds = toInt(v, 1, 3600); }},
-        {"body-timeout", "SECONDS", "a request's body must arrive, and its answer be taken, within this (default 30)",
-         [](ParsedCommand& p, const std::string& v) { p.config.bodyTimeoutSeconds = toInt(v, 1, 3600); }},
-        {"connections-per-address", "N",
-         "open connections one caller address may hold; behind a --trusted-proxy, requests in progress per "
-         "forwarded address; 0 is unlimited (default 100)",
-         [](ParsedCommand& p, const std::string& v) { p.config.connectionsPerAddress = toInt(v, 0, 1000000); }},
         {"log-level", "LEVEL", "debug, info, warn, error or off (default info)",
          [](ParsedCommand& p, const std::string& v) {
              if (!log::parseLevel(v, p.config.logLevel)) throw std::invalid_argument("unknown level");

@@ -23,6 +23,11 @@ struct CloudConfig {
     int keepAliveSeconds = 5;
     std::string tlsCert, tlsKey;
 
+    // Slow and crowding callers: deadlines per request and a share of connections per address.
+    int headerTimeoutSeconds = 10;
+    int bodyTimeoutSeconds = 30;
+    int connectionsPerAddress = 100;  // 0: no cap; trusted proxies are exempt, their callers are not
+
     std::string geoipDir = "/usr/share/GeoIP";
     std::vector<std::string> trustedProxies;
     std::string defaultCountry;
@@ -39,11 +44,6 @@ struct CloudConfig {
     MailSettings mail;
     double signInPerMinute = 60, signInBurst = 20;  // per caller address; 0 turns it off
     int feedbackPerHour = 10;                       // per user
-
-    // Slow and crowding callers: deadlines per request and a share of connections per address.
-    int headerTimeoutSeconds = 10;
-    int bodyTimeoutSeconds = 30;
-    int connectionsPerAddress = 100;  // 0: no cap; trusted proxies are exempt, their callers are not
 
     log::Level logLevel = log::Level::info;
     Clock clock = systemNowMs;  // not a flag: tests move the day boundary with it

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -562,11 +563,16 @@ void HttpListener::stop() {
         i.acceptor.close(ignored);
         return;
     }
-    net::post(i.acceptor.get_executor(), [&i] {
+    // Nothing may connect from here on: a caller left in the backlog of a port nobody serves
+    // would wait for its own timeout instead of being refused.
+    std::promise<void> closed;
+    net::post(i.acceptor.get_executor(), [&i, &closed] {
         beast::error_code ignored;
         i.acceptor.close(ignored);
         i.acceptPause.cancel();
+        closed.set_value();
     });
+    closed.get_future().wait_for(5s);
     std::vector<std::shared_ptr<OpenConnection>> connections;
     {
         std::lock_guard lock(i.openMutex);
@@ -584,6 +590,8 @@ void HttpListener::stop() {
     i.threads.clear();
     i.workers->stop();
     i.workers->join();
+    beast::error_code ignored;
+    i.acceptor.close(ignored);
 }
 
 }  // namespace pitchflick::cloud
