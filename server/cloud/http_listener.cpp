@@ -2,6 +2,8 @@
 
 #include <utility>  // before Asio, whose coroutine header needs std::exchange
 
+#include <fcntl.h>
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -52,6 +54,13 @@ std::string trimmed(beast::string_view v) {
     while (a < b && (v[a] == ' ' || v[a] == '\t')) ++a;
     while (b > a && (v[b - 1] == ' ' || v[b - 1] == '\t')) --b;
     return std::string(v.substr(a, b - a));
+}
+
+// Asio opens sockets without close-on-exec: a program the game starts would otherwise hold the
+// listening port open (callers then hang instead of being refused once the service stops).
+void keepFromChildren(int fd) {
+    int flags = ::fcntl(fd, F_GETFD);
+    if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 
 bool quietEnd(const beast::error_code& ec) {
@@ -434,6 +443,7 @@ void HttpListener::Impl::admit(tcp::socket socket) {
     beast::error_code ec;
     auto endpoint = socket.remote_endpoint(ec);
     if (ec || stopping) return;
+    keepFromChildren(socket.native_handle());
     std::string peer = addressText(endpoint);
     socket.set_option(tcp::no_delay(true), ec);  // small answers go out at once, not after a delayed ACK
     const bool trusted = options.trustedPeer && options.trustedPeer(peer);
@@ -523,6 +533,7 @@ int HttpListener::bind() {
     i.acceptor.open(endpoint.protocol(), ec);
     // SO_REUSEADDR only passes over connections of an earlier run still closing; without
     // SO_REUSEPORT a port some other process listens on is refused here.
+    if (!ec) keepFromChildren(i.acceptor.native_handle());
     if (!ec) i.acceptor.set_option(net::socket_base::reuse_address(true), ec);
     if (!ec) i.acceptor.bind(endpoint, ec);
     if (ec == net::error::address_in_use)
