@@ -59,7 +59,7 @@ const std::vector<Option>& options() {
          "postgresql://user@host/db to use PostgreSQL, or a SQLite file path (default DATA_DIR/cloud.sqlite3); "
          "prefer the environment variable when the address carries a password",
          [](ParsedCommand& p, const std::string& v) { p.config.database = v; }},
-        {"threads", "N", "request workers running the event loop; open connections hold none (default 64)",
+        {"threads", "N", "request workers that run the routes; an open connection holds none (default 64)",
          [](ParsedCommand& p, const std::string& v) { p.config.threads = toInt(v, 1, 4096); }},
         {"db-connections", "N", "database connections per instance (default 16)",
          [](ParsedCommand& p, const std::string& v) { p.config.dbConnections = toInt(v, 1, 1024); }},

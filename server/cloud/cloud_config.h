@@ -16,7 +16,7 @@ struct CloudConfig {
     int port = 8080;  // 0 picks a free port
     std::string dataDir = ".";
     std::string database;  // empty: SQLite file "cloud.sqlite3" in dataDir
-    int threads = 64;      // workers running the event loop; an open connection holds none
+    int threads = 64;      // workers that run the routes; an open connection holds none
     int dbConnections = 16;
     bool sqliteFullSync = true;
     std::size_t maxBodyBytes = 64 * 1024;
