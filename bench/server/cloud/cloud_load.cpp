@@ -6,13 +6,14 @@
 //   cloud_load --server PATH [--database postgresql://…] [--players 100000] [--connections 64]
 //              [--seconds 3] [--server-cores 0-1] [--client-cores 2-13]
 //              [--constant-server PATH [--constant-stack beast|httplib]]
-//              [--idle N] [--slow N] [--connections-per-address N]
+//              [--idle N] [--slow N] [--crowd-warmup SECONDS] [--connections-per-address N]
 //
 // --constant-server adds a last phase against a minimal server on the same cores answering a
 // constant, the floor of what the transport costs. --idle and --slow keep that many connections
 // open from 127.0.0.2 through every phase (idle ones send nothing, slow ones a header byte a
 // second and never finish), reopening those the service closes, while the measured clients
-// come from 127.0.0.1.
+// come from 127.0.0.1. The phases start --crowd-warmup seconds (2) after the crowd's first
+// connections, while the kernel may still be retrying the ones its accept queue dropped.
 //
 // Loopback only; every phase stops after its time or its request cap. The seeding refreshes the
 // planner's statistics, so a fresh PostgreSQL database is measured with sensible plans. Each run
@@ -59,7 +60,7 @@ struct Options {
     int players = 100000, connections = 64, seconds = 3;
     long maxRequests = 2'000'000;
     std::string constantServer, constantStack = "beast", connectionsPerAddress;
-    int idle = 0, slow = 0;
+    int idle = 0, slow = 0, crowdWarmup = 2;
 };
 
 // Connections from one other loopback address that hold the service's sockets without asking
@@ -351,6 +352,7 @@ int main(int argc, char** argv) {
         else if (k == "--constant-stack") o.constantStack = v;
         else if (k == "--idle") o.idle = std::stoi(v);
         else if (k == "--slow") o.slow = std::stoi(v);
+        else if (k == "--crowd-warmup") o.crowdWarmup = std::stoi(v);
         else if (k == "--connections-per-address") o.connectionsPerAddress = v;
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
@@ -408,7 +410,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<Crowd> crowd;
     if (o.idle + o.slow > 0) {
         crowd = std::make_unique<Crowd>(port, o.idle, o.slow);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::this_thread::sleep_for(std::chrono::seconds(o.crowdWarmup));
         std::printf("crowd from 127.0.0.2: %s\n", crowd->status().c_str());
     }
 
