@@ -44,8 +44,12 @@ bool RawConnection::send(const std::string& bytes) {
 int RawConnection::answer(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (fd_ >= 0) {
-        if (auto end = received_.find("\r\n"); end != std::string::npos && received_.rfind("HTTP/1.", 0) == 0)
-            return std::atoi(received_.c_str() + 9);
+        // An answer's head is taken whole, so a "100 Continue" is followed by the final answer.
+        if (auto end = received_.find("\r\n\r\n"); end != std::string::npos && received_.rfind("HTTP/1.", 0) == 0) {
+            int status = std::atoi(received_.c_str() + 9);
+            received_.erase(0, end + 4);
+            return status;
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return -1;
         pollfd p{fd_, POLLIN, 0};

@@ -14,8 +14,8 @@ public:
 
     bool connected() const { return fd_ >= 0; }
     bool send(const std::string& bytes);
-    // The status line's code of the answer that arrives within the time; 0 when the service closed
-    // the connection without answering, -1 when nothing came.
+    // The status code of the next answer head that arrives within the time; 0 when the service
+    // closed the connection without answering, -1 when nothing came.
     int answer(int timeoutMs = 5000);
     // True when the service closed the connection within the time.
     bool closedWithin(int timeoutMs);

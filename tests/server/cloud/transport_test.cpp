@@ -65,11 +65,17 @@ TEST_P(Transport, AmbiguousOrOversizedRequestsAreRefusedAtOnce) {
 TEST_P(Transport, SlowAndIdleCallersOverTheirShareLeaveOthersServed) {
     config.connectionsPerAddress = 4;
     config.headerTimeoutSeconds = 1;
+    config.keepAliveSeconds = 1;
     start();
-    // From one address: two idle connections, two that send half a header, then two more over
-    // the share, which are turned away at once.
+    // From one address: four connections, each answered once (so each surely holds its slot),
+    // then two left idle and two sending half of their next header; two more are over the
+    // share and turned away at once.
     std::vector<std::unique_ptr<RawConnection>> crowd;
-    for (int i = 0; i < 4; ++i) crowd.push_back(std::make_unique<RawConnection>(port(), "127.0.0.2"));
+    for (int i = 0; i < 4; ++i) {
+        crowd.push_back(std::make_unique<RawConnection>(port(), "127.0.0.2"));
+        crowd.back()->send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_EQ(crowd.back()->answer(), 200);
+    }
     crowd[2]->send("GET /healthz HTTP/1.1\r\nHo");
     crowd[3]->send("GET /healthz HTTP/1.1\r\nHo");
     for (int i = 0; i < 2; ++i) {
@@ -99,17 +105,20 @@ TEST_P(Transport, ATrustedProxyIsNotCappedButTheCallersItForwardsAre) {
     config.connectionsPerAddress = 2;
     config.trustedProxies = {"127.0.0.3"};
     start();
-    auto slowBody = [&](const std::string& caller) {
+    // Each request stops halfway through its body; the service's "100 Continue" shows it has
+    // read the headers and counted the request.
+    auto slowBody = [&](const std::string& caller, int expected = 100) {
         auto c = std::make_unique<RawConnection>(port(), "127.0.0.3");
-        c->send("POST /v1/auth/anonymous HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: " + caller + "\r\nContent-Length: 2\r\n\r\n{");
+        c->send("POST /v1/auth/anonymous HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: " + caller +
+                "\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n");
+        EXPECT_EQ(c->answer(), expected);
+        c->send("{");
         return c;
     };
     // Two requests in progress for one forwarded caller take its share; the proxy opened more
     // connections than the cap without being refused.
     auto first = slowBody("203.0.113.7"), second = slowBody("203.0.113.7");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    auto third = slowBody("203.0.113.7");
-    EXPECT_EQ(third->answer(), 429);
+    auto third = slowBody("203.0.113.7", 429);
     auto other = slowBody("198.51.100.9");
     other->send("}");
     EXPECT_EQ(other->answer(), 200);
