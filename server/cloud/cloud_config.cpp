@@ -61,7 +61,7 @@ const std::vector<Option>& options() {
          "postgresql://user@host/db to use PostgreSQL, or a SQLite file path (default DATA_DIR/cloud.sqlite3); "
          "prefer the environment variable when the address carries a password",
          [](ParsedCommand& p, const std::string& v) { p.config.database = v; }},
-        {"threads", "N", "request workers; each open keep-alive connection holds one (default 64)",
+        {"threads", "N", "request workers that run the routes; an open connection holds none (default 64)",
          [](ParsedCommand& p, const std::string& v) { p.config.threads = toInt(v, 1, 4096); }},
         {"db-connections", "N", "database connections per instance (default 16)",
          [](ParsedCommand& p, const std::string& v) { p.config.dbConnections = toInt(v, 1, 1024); }},
@@ -79,6 +79,16 @@ const std::vector<Option>& options() {
          [](ParsedCommand& p, const std::string& v) { p.config.tlsCert = v; }},
         {"tls-key", "FILE", "PEM private key for --tls-cert",
          [](ParsedCommand& p, const std::string& v) { p.config.tlsKey = v; }},
+        // Slow and crowding callers.
+        {"header-timeout", "SECONDS",
+         "a request's line and headers must arrive within this, from the connection or the request's first byte (default 10)",
+         [](ParsedCommand& p, const std::string& v) { p.config.headerTimeoutSeconds = toInt(v, 1, 3600); }},
+        {"body-timeout", "SECONDS", "a request's body must arrive, and its answer be taken, within this (default 30)",
+         [](ParsedCommand& p, const std::string& v) { p.config.bodyTimeoutSeconds = toInt(v, 1, 3600); }},
+        {"connections-per-address", "N",
+         "open connections one caller address may hold; behind a --trusted-proxy, requests in progress per "
+         "forwarded address; 0 is unlimited (default 100)",
+         [](ParsedCommand& p, const std::string& v) { p.config.connectionsPerAddress = toInt(v, 0, 1000000); }},
         {"geoip-dir", "DIR", "folder of GeoIP.dat and GeoIPv6.dat (default /usr/share/GeoIP)",
          [](ParsedCommand& p, const std::string& v) { p.config.geoipDir = v; }},
         {"trusted-proxy", "RANGE",
@@ -199,6 +209,10 @@ std::optional<ParsedCommand> parseCommandLine(int argc, const char* const* argv,
             p.command = "help";
             return p;
         }
+        if (arg == "--version") {
+            p.command = "version";
+            return p;
+        }
         if (arg.rfind("--", 0) != 0) {
             positional.push_back(arg);
             continue;
@@ -264,7 +278,8 @@ std::string helpText() {
         "  pitchflick-cloud feedback list [FLAGS]    print stored feedback, newest first\n"
         "  pitchflick-cloud stats [FLAGS]            analytics events per day and name, crash count\n"
         "  pitchflick-cloud seed-board [FLAGS]       demo players with random scores for the last 3 days\n"
-        "  pitchflick-cloud ban|unban USER_ID        keep a user's results off the board, or let them back\n\n"
+        "  pitchflick-cloud ban|unban USER_ID        keep a user's results off the board, or let them back\n"
+        "  pitchflick-cloud --version                print the version\n\n"
         "Flags (each also read from the environment variable shown):\n";
     for (const auto& o : options()) {
         std::string left = std::string("  --") + o.flag + (o.value ? std::string(" ") + o.value : "");

@@ -16,12 +16,17 @@ struct CloudConfig {
     int port = 8080;  // 0 picks a free port
     std::string dataDir = ".";
     std::string database;  // empty: SQLite file "cloud.sqlite3" in dataDir
-    int threads = 64;      // workers; each open keep-alive connection holds one
+    int threads = 64;      // workers that run the routes; an open connection holds none
     int dbConnections = 16;
     bool sqliteFullSync = true;
     std::size_t maxBodyBytes = 64 * 1024;
     int keepAliveSeconds = 5;
     std::string tlsCert, tlsKey;
+
+    // Slow and crowding callers: deadlines per request and a share of connections per address.
+    int headerTimeoutSeconds = 10;
+    int bodyTimeoutSeconds = 30;
+    int connectionsPerAddress = 100;  // 0: no cap; trusted proxies are exempt, their callers are not
 
     std::string geoipDir = "/usr/share/GeoIP";
     std::vector<std::string> trustedProxies;
@@ -58,7 +63,7 @@ struct CloudConfig {
 };
 
 struct ParsedCommand {
-    std::string command = "serve";      // serve | feedback | stats | seed-board | ban | unban | help
+    std::string command = "serve";      // serve | feedback | stats | seed-board | ban | unban | help | version
     std::vector<std::string> arguments; // after the command (e.g. "list", a user id)
     CloudConfig config;
     int seedPlayers = 100000, seedMin = 0, seedMax = 10;

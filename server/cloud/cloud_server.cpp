@@ -1,10 +1,5 @@
 #include "server/cloud/cloud_server.h"
 
-#include <httplib.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -13,34 +8,13 @@
 #include "server/cloud/api_error.h"
 #include "server/cloud/cloud_log.h"
 #include "server/cloud/cloud_service.h"
+#include "server/cloud/http_listener.h"
 #include "server/cloud/metrics.h"
+#include "server/cloud/private_files.h"
 
 namespace pitchflick::cloud {
 
 using nlohmann::json;
-
-namespace {
-
-// The HTTP library listens with a backlog of 5, so a crowd of clients connecting at once gets
-// dropped handshakes and one-second retries. Listening again on the same socket raises it.
-void widenBacklog(int port) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        int fd = std::atoi(entry.path().filename().c_str());
-        int listening = 0;
-        socklen_t length = sizeof listening;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
-        sockaddr_storage address{};
-        socklen_t size = sizeof address;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) continue;
-        int bound = address.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
-                    : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
-                                                    : -1;
-        if (bound == port) ::listen(fd, 1024);
-    }
-}
-
-}  // namespace
 
 struct CloudServer::Impl {
     CloudConfig config;
@@ -49,18 +23,17 @@ struct CloudServer::Impl {
     std::unique_ptr<CountryLookup> countries;
     std::unique_ptr<MailDelivery> mail;
     std::unique_ptr<CloudService> service;
-    std::unique_ptr<httplib::Server> http;
+    std::vector<AddressRange> trusted;
+    std::unique_ptr<HttpListener> http;
     Metrics metrics;
-    std::thread listener;
     std::atomic<bool> stopped{false};
-    std::atomic<bool> listenerDone{false};
     bool tls = false;
 
-    std::string clientAddress(const httplib::Request& req) const {
+    std::string clientAddress(const HttpRequest& req) const {
         return countries->clientAddress(req.remote_addr, req.get_header_value("X-Forwarded-For"));
     }
 
-    std::string baseUrlFor(const httplib::Request& req) const {
+    std::string baseUrlFor(const HttpRequest& req) const {
         if (!config.publicUrl.empty()) {
             auto url = config.publicUrl;
             while (!url.empty() && url.back() == '/') url.pop_back();
@@ -77,12 +50,12 @@ struct CloudServer::Impl {
     }
     int port = 0;
 
-    static void sendJson(httplib::Response& res, int status, const json& body) {
+    static void sendJson(HttpResponse& res, int status, const json& body) {
         res.status = status;
         res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
     }
 
-    static void sendError(httplib::Response& res, const ApiError& e) {
+    static void sendError(HttpResponse& res, const ApiError& e) {
         json error = {{"status", e.status}, {"message", e.what()}};
         if (e.retryAfterSeconds > 0) {
             error["retryAfterSeconds"] = e.retryAfterSeconds;
@@ -91,20 +64,20 @@ struct CloudServer::Impl {
         sendJson(res, e.http, {{"error", std::move(error)}});
     }
 
-    static json parseBody(const httplib::Request& req) {
+    static json parseBody(const HttpRequest& req) {
         if (req.body.empty()) throw invalidArgument("the request needs a JSON body");
         auto body = json::parse(req.body, nullptr, false);
         if (body.is_discarded()) throw invalidArgument("the body is not valid JSON");
         return body;
     }
 
-    UserRecord user(const httplib::Request& req) { return service->authenticate(req.get_header_value("Authorization")); }
+    UserRecord user(const HttpRequest& req) { return service->authenticate(req.get_header_value("Authorization")); }
 
     // Every route runs through here: errors become JSON answers, and each answer is counted,
     // timed and logged.
     template <class F>
-    httplib::Server::Handler route(std::string label, F body) {
-        return [this, label, body](const httplib::Request& req, httplib::Response& res) {
+    HttpHandler route(std::string label, F body) {
+        return [this, label, body](const HttpRequest& req, HttpResponse& res) {
             auto started = std::chrono::steady_clock::now();
             std::string routeLabel = label;
             try {
@@ -128,14 +101,6 @@ struct CloudServer::Impl {
 
     void install() {
         auto& s = *http;
-        s.set_payload_max_length(config.maxBodyBytes);
-        s.set_tcp_nodelay(true);  // small answers go out at once instead of waiting on delayed ACKs
-        s.set_keep_alive_max_count(100000);
-        s.set_keep_alive_timeout(config.keepAliveSeconds);
-        s.set_read_timeout(10, 0);
-        s.set_write_timeout(10, 0);
-        const int threads = config.threads;
-        s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
 
         s.Post("/v1/auth/anonymous", route("/v1/auth/anonymous", [this](auto& req, auto& res, auto&) {
                    sendJson(res, 200, service->signIn(clientAddress(req)));
@@ -191,22 +156,21 @@ struct CloudServer::Impl {
                   res.status = 200;
                   res.set_content(metrics.render(), "text/plain; version=0.0.4");
               }));
-        // Unrouted paths, oversized bodies and the like: httplib sets the status, we the body.
-        s.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
-            // Our own error answers already carry a body; fill in only httplib's own refusals.
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            std::string message = res.status == 413   ? "the request body is too large"
+        // Unrouted paths, oversized bodies and the like: the transport sets the status (and says
+        // why), we the body. Our own error answers already carry one and never come here.
+        s.set_error_handler([this](const HttpRequest&, HttpResponse& res) {
+            std::string message = !res.reason.empty() ? res.reason
+                                  : res.status == 413 ? "the request body is too large"
                                   : res.status == 404 ? "no such route"
                                   : res.status == 405 ? "method not allowed"
                                                       : "bad request";
-            std::string status = res.status == 413   ? "RESOURCE_EXHAUSTED"
-                                 : res.status == 404 ? "NOT_FOUND"
-                                                     : "INVALID_ARGUMENT";
+            std::string status = res.status == 413 || res.status == 429 ? "RESOURCE_EXHAUSTED"
+                                 : res.status == 404                    ? "NOT_FOUND"
+                                                                        : "INVALID_ARGUMENT";
             metrics.record(res.status == 404 ? "(unrouted)" : "(refused)", res.status, 0);
             sendError(res, ApiError(res.status, status, message));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-        s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        });
+        s.set_exception_handler([](const HttpRequest&, HttpResponse& res, std::exception_ptr) {
             sendError(res, ApiError(500, "INTERNAL", "the service could not complete the request"));
         });
     }
@@ -216,7 +180,7 @@ CloudServer::CloudServer(CloudConfig config) : impl_(std::make_unique<Impl>()) {
     auto& i = *impl_;
     i.config = std::move(config);
     log::setLevel(i.config.logLevel);
-    if (i.config.database.empty()) std::filesystem::create_directories(i.config.dataDir);
+    if (!isPostgresAddress(i.config.databaseAddress())) keepDatabasePrivate(i.config.databaseAddress());
     StorageOptions so;
     so.database = i.config.databaseAddress();
     so.maxConnections = i.config.dbConnections;
@@ -231,23 +195,34 @@ CloudServer::CloudServer(CloudConfig config) : impl_(std::make_unique<Impl>()) {
     } else {
         index(i.images);
     }
-    std::vector<AddressRange> trusted;
     for (const auto& text : i.config.trustedProxies) {
         auto r = AddressRange::parse(text);
         if (!r) throw std::invalid_argument("--trusted-proxy: not an address or range: " + text);
-        trusted.push_back(*r);
+        i.trusted.push_back(*r);
     }
-    i.countries = std::make_unique<CountryLookup>(i.config.geoipDir, std::move(trusted), i.config.defaultCountry);
+    i.countries = std::make_unique<CountryLookup>(i.config.geoipDir, i.trusted, i.config.defaultCountry);
     i.mail = std::make_unique<MailDelivery>(i.config.mail, *i.storage);
     i.service = std::make_unique<CloudService>(i.config, *i.storage, i.images, *i.countries, *i.mail);
-    i.tls = !i.config.tlsCert.empty();
-    if (i.tls) {
-        auto ssl = std::make_unique<httplib::SSLServer>(i.config.tlsCert.c_str(), i.config.tlsKey.c_str());
-        if (!ssl->is_valid()) throw std::runtime_error("cannot load the TLS certificate or key");
-        i.http = std::move(ssl);
-    } else {
-        i.http = std::make_unique<httplib::Server>();
-    }
+    HttpListenerOptions ho;
+    ho.host = i.config.host;
+    ho.port = i.config.port;
+    ho.threads = i.config.threads;
+    ho.keepAliveSeconds = i.config.keepAliveSeconds;
+    ho.headerTimeoutSeconds = i.config.headerTimeoutSeconds;
+    ho.bodyTimeoutSeconds = i.config.bodyTimeoutSeconds;
+    ho.maxBodyBytes = i.config.maxBodyBytes;
+    ho.connectionsPerAddress = i.config.connectionsPerAddress;
+    ho.trustedPeer = [&i](const std::string& peer) {
+        return std::any_of(i.trusted.begin(), i.trusted.end(), [&](const AddressRange& r) { return r.contains(peer); });
+    };
+    ho.clientAddress = [&i](const std::string& peer, const std::string& forwardedFor) {
+        return i.countries->clientAddress(peer, forwardedFor);
+    };
+    ho.onRefusedConnection = [&i](const std::string&) { i.metrics.record("(connection cap)", 429, 0); };
+    ho.tlsCert = i.config.tlsCert;
+    ho.tlsKey = i.config.tlsKey;
+    i.http = std::make_unique<HttpListener>(std::move(ho));
+    i.tls = i.http->tls();
     i.install();
 }
 
@@ -255,21 +230,9 @@ CloudServer::~CloudServer() { stop(); }
 
 int CloudServer::start() {
     auto& i = *impl_;
-    if (i.config.port == 0) {
-        port_ = i.http->bind_to_any_port(i.config.host);
-    } else {
-        port_ = i.http->bind_to_port(i.config.host, i.config.port) ? i.config.port : -1;
-    }
-    if (port_ <= 0) throw std::runtime_error("cannot listen on " + i.config.host + ":" + std::to_string(i.config.port));
+    port_ = i.http->bind();
     i.port = port_;
-    widenBacklog(port_);
-    i.listener = std::thread([&i] {
-        i.http->listen_after_bind();
-        i.listenerDone = true;
-    });
-    // The HTTP library ignores a stop that comes before its loop has begun, and a server stopped
-    // that early would then never stop; so the loop has begun when this returns.
-    while (!i.http->is_running() && !i.listenerDone) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    i.http->start();
     json serving = {{"host", i.config.host},
                     {"port", port_},
                     {"tls", i.tls},
@@ -283,16 +246,9 @@ int CloudServer::start() {
 void CloudServer::stop() {
     auto& i = *impl_;
     if (i.stopped.exchange(true)) return;
-    if (i.listener.joinable()) {
-        // Asked again until the loop has ended, in case it had not yet begun when first asked.
-        while (!i.listenerDone) {
-            i.http->stop();
-            if (!i.listenerDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        i.listener.join();
-    }
+    i.http->stop();
     if (i.mail) i.mail->drain();
-    log::info("stopped", {{"port", port_}});
+    if (port_ > 0) log::info("stopped", {{"port", port_}});
 }
 
 void CloudServer::wait() {

@@ -1,5 +1,5 @@
 #pragma once
-// The HTTP face of the service: cpp-httplib on a pool of workers, plain or TLS.
+// The HTTP face of the service: its routes on the event-driven transport, plain or TLS.
 #include <memory>
 #include <string>
 #include <thread>

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include "server/cloud/cloud_log.h"
 #include "server/cloud/cloud_server.h"
 #include "server/cloud/operator_commands.h"
+#include "server/cloud/private_files.h"
 
 using namespace pitchflick::cloud;
 
@@ -21,9 +23,14 @@ int main(int argc, char** argv) {
         std::fputs(helpText().c_str(), stdout);
         return 0;
     }
+    if (parsed->command == "version") {
+        std::printf("pitchflick-cloud %s\n", PITCHFLICK_VERSION);
+        return 0;
+    }
     try {
         if (parsed->command != "serve") {
             log::setLevel(log::Level::warn);
+            if (!isPostgresAddress(parsed->config.databaseAddress())) keepDatabasePrivate(parsed->config.databaseAddress());
             StorageOptions so{parsed->config.databaseAddress(), 2, parsed->config.sqliteFullSync};
             auto storage = openStorage(so);
             return runOperatorCommand(*parsed, *storage, std::cout, std::cerr);
@@ -35,6 +42,12 @@ int main(int argc, char** argv) {
         sigaddset(&stopSignals, SIGINT);
         pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
         std::signal(SIGPIPE, SIG_IGN);
+        // Each open connection is a descriptor and no longer a thread: allow as many as we may.
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
 
         CloudServer server(parsed->config);
         int port = server.start();

@@ -5,13 +5,28 @@
 //
 //   cloud_load --server PATH [--database postgresql://…] [--players 100000] [--connections 64]
 //              [--seconds 3] [--server-cores 0-1] [--client-cores 2-13]
+//              [--constant-server PATH [--constant-stack beast|httplib]]
+//              [--idle N] [--slow N] [--crowd-warmup SECONDS] [--connections-per-address N]
+//
+// --constant-server adds a last phase against a minimal server on the same cores answering a
+// constant, the floor of what the transport costs. --idle and --slow keep that many connections
+// open from 127.0.0.2 through every phase (idle ones send nothing, slow ones a header byte a
+// second and never finish), reopening those the service closes, while the measured clients
+// come from 127.0.0.1. The phases start --crowd-warmup seconds (2) after the crowd's first
+// connections, while the kernel may still be retrying the ones its accept queue dropped.
 //
 // Loopback only; every phase stops after its time or its request cap. The seeding refreshes the
 // planner's statistics, so a fresh PostgreSQL database is measured with sensible plans. Each run
 // works in $TMPDIR/pitchflick-cloud-load-PID and removes it at the end; folders left by killed runs
 // are removed at the start of the next one.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -24,6 +39,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -42,6 +59,100 @@ struct Options {
     std::string server, database, serverCores = "0-1", clientCores;
     int players = 100000, connections = 64, seconds = 3;
     long maxRequests = 2'000'000;
+    std::string constantServer, constantStack = "beast", connectionsPerAddress;
+    int idle = 0, slow = 0, crowdWarmup = 2;
+};
+
+// Connections from one other loopback address that hold the service's sockets without asking
+// anything of it: idle ones, and slow ones that trickle a header that never ends.
+class Crowd {
+public:
+    Crowd(int port, int idle, int slow) : port_(port), slots_(idle + slow), slowFrom_(idle) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Crowd() {
+        stop_ = true;
+        thread_.join();
+        for (auto& s : slots_)
+            if (s.fd >= 0) ::close(s.fd);
+    }
+    std::string status() {
+        std::lock_guard lock(mutex_);
+        return std::to_string(openIdle_) + " idle and " + std::to_string(openSlow_) + " slow open; " +
+               std::to_string(refused_) + " turned away (429), " + std::to_string(closed_) + " closed by the service";
+    }
+
+private:
+    struct Slot {
+        int fd = -1;
+        Clock::time_point nextTry{}, nextByte{};
+    };
+    void open(Slot& s) {
+        s.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in local{}, remote{};
+        local.sin_family = remote.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.2", &local.sin_addr);
+        inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+        remote.sin_port = htons(static_cast<uint16_t>(port_));
+        if (::bind(s.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            (::connect(s.fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0 && errno != EINPROGRESS)) {
+            ::close(s.fd);
+            s.fd = -1;
+        }
+        s.nextByte = Clock::now() + std::chrono::milliseconds(100);
+    }
+    void run() {
+        const std::string header = "POST /v1/auth/anonymous HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(4000, 'a');
+        std::vector<std::size_t> sentBytes(slots_.size(), 0);
+        std::vector<pollfd> polls;
+        std::vector<std::size_t> which;
+        while (!stop_) {
+            auto now = Clock::now();
+            polls.clear();
+            which.clear();
+            int idleOpen = 0, slowOpen = 0;
+            for (std::size_t i = 0; i < slots_.size(); ++i) {
+                auto& s = slots_[i];
+                // A closed slot is reopened a second later, as a patient attacker would.
+                if (s.fd < 0 && now >= s.nextTry) {
+                    open(s);
+                    sentBytes[i] = 0;
+                    s.nextTry = now + std::chrono::seconds(1);
+                }
+                if (s.fd < 0) continue;
+                if (i >= slowFrom_ && now >= s.nextByte && sentBytes[i] < header.size()) {
+                    if (::send(s.fd, header.data() + sentBytes[i], 1, MSG_NOSIGNAL) == 1) ++sentBytes[i];
+                    s.nextByte = now + std::chrono::seconds(1);
+                }
+                (i >= slowFrom_ ? slowOpen : idleOpen)++;
+                polls.push_back({s.fd, POLLIN, 0});
+                which.push_back(i);
+            }
+            ::poll(polls.data(), polls.size(), 100);
+            for (std::size_t k = 0; k < polls.size(); ++k) {
+                if (!(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                auto& s = slots_[which[k]];
+                char buffer[512];
+                auto n = ::recv(s.fd, buffer, sizeof buffer, 0);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+                std::lock_guard lock(mutex_);
+                if (n > 12 && std::string(buffer, 12) == "HTTP/1.1 429") ++refused_; else ++closed_;
+                ::close(s.fd);
+                s.fd = -1;
+            }
+            std::lock_guard lock(mutex_);
+            openIdle_ = idleOpen;
+            openSlow_ = slowOpen;
+        }
+    }
+    const int port_;
+    std::vector<Slot> slots_;
+    const std::size_t slowFrom_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    long refused_ = 0, closed_ = 0;
+    int openIdle_ = 0, openSlow_ = 0;
+    std::thread thread_;
 };
 
 std::vector<int> coreList(const std::string& spec) {
@@ -237,6 +348,12 @@ int main(int argc, char** argv) {
         else if (k == "--seconds") o.seconds = std::stoi(v);
         else if (k == "--server-cores") o.serverCores = v;
         else if (k == "--client-cores") o.clientCores = v;
+        else if (k == "--constant-server") o.constantServer = v;
+        else if (k == "--constant-stack") o.constantStack = v;
+        else if (k == "--idle") o.idle = std::stoi(v);
+        else if (k == "--slow") o.slow = std::stoi(v);
+        else if (k == "--crowd-warmup") o.crowdWarmup = std::stoi(v);
+        else if (k == "--connections-per-address") o.connectionsPerAddress = v;
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
             return 2;
@@ -250,6 +367,11 @@ int main(int argc, char** argv) {
         int n = static_cast<int>(std::thread::hardware_concurrency());
         int last = coreList(o.serverCores).back();
         o.clientCores = std::to_string(std::min(last + 1, n - 1)) + "-" + std::to_string(n - 1);
+    }
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
     removeAbandonedFolders(std::filesystem::temp_directory_path());
     auto dir = std::filesystem::temp_directory_path() / ("pitchflick-cloud-load-" + std::to_string(getpid()));
@@ -280,12 +402,19 @@ int main(int argc, char** argv) {
                                       "0", "--threads", std::to_string(o.connections + 8), "--db-connections",
                                       std::to_string(std::min(o.connections, 32)), "--keep-alive", "30"};
     serve.insert(serve.end(), storage.begin(), storage.end());
+    if (!o.connectionsPerAddress.empty()) serve.insert(serve.end(), {"--connections-per-address", o.connectionsPerAddress});
     Child server(serve, o.serverCores);
     auto line = server.line();
     int port = std::atoi(line.c_str() + line.rfind(' ') + 1);
     if (port <= 0) {
         std::fprintf(stderr, "the server did not start: %s\n", line.c_str());
         return 1;
+    }
+    std::unique_ptr<Crowd> crowd;
+    if (o.idle + o.slow > 0) {
+        crowd = std::make_unique<Crowd>(port, o.idle, o.slow);
+        std::this_thread::sleep_for(std::chrono::seconds(o.crowdWarmup));
+        std::printf("crowd from 127.0.0.2: %s\n", crowd->status().c_str());
     }
 
     const long accountsCap = 200000;
@@ -344,5 +473,22 @@ int main(int argc, char** argv) {
                    std::fprintf(stderr, "board: %s\n", r ? r->body.c_str() : ("transport error " + std::to_string(static_cast<int>(r.error()))).c_str());
                return r && r->status == 200;
            }, o.maxRequests));
+    if (crowd) std::printf("crowd from 127.0.0.2: %s\n", crowd->status().c_str());
+    if (!o.constantServer.empty()) {
+        crowd.reset();
+        Child constant({o.constantServer, "--stack", o.constantStack, "--threads", std::to_string(o.connections + 8)},
+                       o.serverCores);
+        auto first = constant.line();
+        int constantPort = std::atoi(first.c_str() + first.rfind(' ') + 1);
+        if (constantPort <= 0) {
+            std::fprintf(stderr, "the constant server did not start: %s\n", first.c_str());
+            return 1;
+        }
+        report(("constant (" + o.constantStack + ")").c_str(),
+               runPhase(o, constantPort, constant.pid(), [&](httplib::Client& c, long) {
+                   auto r = c.Get("/constant");
+                   return r && r->status == 200;
+               }, o.maxRequests));
+    }
     return 0;
 }

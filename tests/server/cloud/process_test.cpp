@@ -190,3 +190,16 @@ TEST(EmbeddedCloud, StartsOnLoopbackKeepsItsDataAndStops) {
     again.stop();
     std::filesystem::remove_all(dir);
 }
+
+TEST(ProgramFlags, VersionAndAPortAlreadyInUse) {
+    EXPECT_EQ(CloudProcess({"--version"}).rest(), std::string("pitchflick-cloud ") + PITCHFLICK_VERSION + "\n");
+    auto dir = freshFolder("port-in-use");
+    pitchflick::cloud::EmbeddedCloud holder({(dir / "first").string(), "", "ES"});
+    CloudProcess second({"--port=" + std::to_string(holder.port()), "--data-dir=" + (dir / "second").string()});
+    auto status = second.wait();
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Caller(holder.port()).get("/healthz").status, 200) << "the first keeps its port";
+    holder.stop();
+    std::filesystem::remove_all(dir);
+}
