@@ -3,6 +3,7 @@
 // same run.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/bench_match.h"
 #include "bench/common/canvas_copy.h"
 #include "catalogue/data_import_manager.h"
 #include "match/game_scene.h"
@@ -19,17 +20,7 @@ namespace {
 
 using namespace pf;
 
-void startMatch() {
-    log::setConsoleEnabled(false);
-    Engine::get().reset();
-    PlayerPrefs::ResetForTests("/tmp/pitchflick-bench-prefs");
-    PlayerPrefs::SetInt("GameMode", 1);
-    static MatchServices services;
-    installTeamDressing(services);
-    registerGameScene(services);
-    SceneManager::LoadScene(kGameScene);
-    for (int i = 0; i < 90; ++i) Engine::get().runFrame(1.0f / 60);  // past the kick-off glide
-}
+void startMatch() { bench::startBenchMatch(1); }
 
 [[gnu::noinline]] void matchFrame(OffscreenTarget& target) {
     Engine::get().runFrame(1.0f / 60);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/common/bench_match.h"
 #include "match/game_scene.h"
 #include "match/match_context.h"
 #include "match/match_scene_names.h"
@@ -24,16 +25,7 @@ namespace {
 using namespace pf;
 
 OpponentAI* startMatch() {
-    log::setConsoleEnabled(false);
-    Engine::get().reset();
-    PlayerPrefs::ResetForTests("/tmp/pitchflick-bench-prefs");
-    PlayerPrefs::SetInt("GameMode", 0);
-    PlayerPrefs::SetInt("difficulty", 3);
-    static MatchServices services;
-    installTeamDressing(services);
-    registerGameScene(services);
-    SceneManager::LoadScene(kGameScene);
-    for (int i = 0; i < 90; ++i) Engine::get().runFrame(1.0f / 60);  // past the kick-off glide
+    bench::startBenchMatch(0, [] { PlayerPrefs::SetInt("difficulty", 3); });
     auto& context = MatchContext::require();
     return context.scene.opponentAI ? context.scene.opponentAI->GetComponent<OpponentAI>() : nullptr;
 }
