@@ -44,7 +44,7 @@ const std::string& MatchClock::shownName(const std::string& name) {
 void MatchClock::manageGameStatus() {
     MatchState& s = m_.state;
     MatchScene& scene = m_.scene;
-    if (s.isGameReady) {
+    if (s.isGameReady && !m_.online.held) {
         s.gameTimer -= Time::deltaTime();
         int c = static_cast<int>(std::ceil(s.gameTimer));
         s.seconds = c % 60;

@@ -72,6 +72,9 @@ struct MatchOnlineLink {
     int snapshotsSent = 0, snapshotsApplied = 0, snapshotsMissed = 0;
     float lastSnapshotBallError = 0, maxSnapshotBallError = 0;  // world units
     int goalsSent = 0, goalsReceived = 0;
+    // A device is reconnecting: both clocks wait and nobody kicks until the match resumes.
+    bool held = false;
+    int resumesSent = 0, resumesApplied = 0;
 };
 
 // The units of each side in line-up order, filled by the side controllers when they start.

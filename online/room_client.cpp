@@ -50,6 +50,7 @@ const char* toString(RoomClientState s) {
     case RoomClientState::InRoom: return "InRoom";
     case RoomClientState::Leaving: return "Leaving";
     case RoomClientState::Disconnecting: return "Disconnecting";
+    case RoomClientState::Rejoining: return "Rejoining";
     }
     return "?";
 }
@@ -84,6 +85,8 @@ void RoomClient::notify(Fn&& fn) {
         }
     }
 }
+
+void RoomClient::notifyAll(const std::function<void(RoomListener&)>& fn) { notify(fn); }
 
 double RoomClient::localTime() const { return std::chrono::duration<double>(Clock::now() - epoch_).count(); }
 
@@ -130,6 +133,7 @@ void RoomClient::startEnet(const std::string& ip) {
     ENetAddress address{};
     enet_address_set_host_ip(&address, ip.c_str());
     address.port = settings_.port;
+    serviceIp_ = ip;
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     if (!host_) return finishDisconnect("cannot open a UDP socket");
     peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
@@ -141,6 +145,10 @@ void RoomClient::disconnect() {
     switch (state_) {
     case RoomClientState::Disconnected:
     case RoomClientState::Disconnecting: return;
+    case RoomClientState::Rejoining:
+        // Nothing to say goodbye on: the seat is simply given up.
+        state_ = RoomClientState::Disconnecting;
+        return finishDisconnect("disconnected");
     default: break;
     }
     if (peer_ && transportUp_) {
@@ -168,6 +176,9 @@ void RoomClient::finishDisconnect(const std::string& reason) {
     state_ = RoomClientState::Disconnected;
     room_.reset();
     localActor_ = 0;
+    memberSecret_.clear();
+    roomSecret_.clear();
+    restoring_ = false;
     clockKnown_ = false;
     recentSamples_.clear();
     timeSamples_ = 0;
@@ -359,6 +370,16 @@ void RoomClient::service() {
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
                 transportUp_ = false;
+                if (state_ == RoomClientState::Rejoining) {
+                    peer_ = nullptr;
+                    retryRejoinLater();
+                    break;
+                }
+                if (state_ == RoomClientState::InRoom && mayRejoin(ev.data)) {
+                    peer_ = nullptr;
+                    startRejoining();
+                    break;
+                }
                 std::string reason;
                 if (state_ == RoomClientState::Disconnecting) reason = "disconnected";
                 else if (state_ == RoomClientState::Connecting && !clockKnown_ && ev.data == 0)
@@ -373,6 +394,7 @@ void RoomClient::service() {
             }
         }
     }
+    if (state_ == RoomClientState::Rejoining) serviceRejoin();
     checkDeadlines();
     if (isConnected() || state_ == RoomClientState::Joining || state_ == RoomClientState::Leaving) {
         if (localTime() >= nextTimeRequest_) sendTimeRequest();
@@ -460,6 +482,14 @@ void RoomClient::handleNotice(const void* message) {
     auto notice = static_cast<Notice>(m.type);
     switch (notice) {
     case Notice::Welcome: {
+        if (state_ == RoomClientState::Rejoining) {
+            // A restarted service runs another clock: learn it again.
+            clockOffset_ = m.number(1) - localTime();
+            recentSamples_.clear();
+            timeSamples_ = 0;
+            sendRejoin();
+            return;
+        }
         if (state_ != RoomClientState::Connecting) return;
         double serverTime = m.number(1);
         clockOffset_ = serverTime - localTime();
@@ -488,25 +518,14 @@ void RoomClient::handleNotice(const void* message) {
         break;
     }
     case Notice::Joined: {
-        if (state_ != RoomClientState::Joining) return;
         RoomInfo info;
-        info.name = std::string(m.string(1, 64));
-        info.isPrivate = m.boolean(2);
-        localActor_ = static_cast<int>(m.integer(3));
-        info.masterActor = static_cast<int>(m.integer(4));
-        info.customProperties = propertiesFromObject(m.at(5), limits);
-        const auto& players = m.at(6);
-        if (players.type != msgpack::type::ARRAY) throw std::invalid_argument("players is not an array");
-        for (uint32_t i = 0; i < players.via.array.size; ++i) {
-            const auto& e = players.via.array.ptr[i];
-            if (e.type != msgpack::type::ARRAY || e.via.array.size != 3) throw std::invalid_argument("bad player");
-            RoomPlayer p;
-            p.actorNumber = static_cast<int>(e.via.array.ptr[0].as<int64_t>());
-            p.nickName = e.via.array.ptr[1].as<std::string>();
-            p.customProperties = propertiesFromObject(e.via.array.ptr[2], limits);
-            p.isLocal = p.actorNumber == localActor_;
-            info.players.push_back(std::move(p));
+        if (state_ == RoomClientState::Rejoining) {
+            readJoined(&m, info);
+            rejoined(std::move(info));
+            return;
         }
+        if (state_ != RoomClientState::Joining) return;
+        readJoined(&m, info);
         std::string scene(m.string(7, kMaxSceneNameBytes));
         room_ = std::move(info);
         state_ = RoomClientState::InRoom;
@@ -518,6 +537,17 @@ void RoomClient::handleNotice(const void* message) {
     case Notice::Failed: {
         auto request = static_cast<uint8_t>(m.integer(1));
         std::string reason(m.string(2, 256));
+        if (state_ == RoomClientState::Rejoining) {
+            if (request == static_cast<uint8_t>(Request::Rejoin) && reason == "no such room" && room_ &&
+                room_->masterActor == localActor_ && !restoring_) {
+                sendRestoreRoom();  // the service restarted: the master brings the room back
+            } else if (request == static_cast<uint8_t>(Request::Rejoin) && reason == "no seat to come back to") {
+                finishDisconnect("the match went on without this device");
+            } else {
+                retryRejoinLater();  // the master has not brought the room back yet, say
+            }
+            return;
+        }
         bool pending = (state_ == RoomClientState::Joining || state_ == RoomClientState::Leaving) &&
                        request == pendingRequest_;
         lastError_ = std::string(operationName(request)) + ": " + reason;
@@ -599,6 +629,30 @@ void RoomClient::handleNotice(const void* message) {
         merge(p->customProperties, changes);
         RoomPlayer copy = *p;
         notify([&](RoomListener& l) { l.onPlayerPropertiesChanged(copy, changes); });
+        break;
+    }
+    case Notice::PlayerAway: {
+        RoomPlayer* p = room_ ? mutablePlayer(static_cast<int>(m.integer(1))) : nullptr;
+        if (!p) return;
+        p->away = true;
+        const double grace = static_cast<double>(m.integer(2)) / 1000.0;
+        RoomPlayer copy = *p;
+        notify([&](RoomListener& l) { l.onPlayerAway(copy, grace); });
+        break;
+    }
+    case Notice::PlayerBack: {
+        if (!room_) return;
+        const int actor = static_cast<int>(m.integer(1));
+        RoomPlayer* p = mutablePlayer(actor);
+        if (!p) {
+            room_->players.push_back(RoomPlayer{actor, "", {}, false, false});
+            p = &room_->players.back();
+        }
+        p->away = false;
+        p->nickName = std::string(m.string(2, kMaxNicknameBytes));
+        p->customProperties = propertiesFromObject(m.at(3), limits);
+        RoomPlayer copy = *p;
+        notify([&](RoomListener& l) { l.onPlayerReturned(copy); });
         break;
     }
     case Notice::NicknameChanged: {

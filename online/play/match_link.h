@@ -12,6 +12,9 @@
 
 class GlobalGameManager;
 class MatchContext;
+namespace pf {
+class WorldText;
+}
 
 namespace pitchflick::online {
 
@@ -28,6 +31,9 @@ public:
     void onRoomPropertiesChanged(const RoomProperties& changed) override;
     void onPlayerLeftRoom(const RoomPlayer& player, bool disconnected) override;
     void onDisconnected(const std::string& reason) override;
+    // Play stops while a device reconnects and goes on from the turn holder's state.
+    void onRejoinedRoom() override;
+    void onPlayerReturned(const RoomPlayer& player) override;
 
     // One event as received, already in JSON; true when it changed something here.
     bool handleEvent(uint8_t code, const nlohmann::json& payload);
@@ -36,6 +42,12 @@ private:
     void startClockFromRoom();
     void applyFormation(const std::string& key, int formation);
     void measureShotTraffic();
+    // Both devices are in the room again: the one holding the turn sends the match as it stands.
+    void resume();
+    void sendResumeState();
+    bool applyResumeState(const nlohmann::json& payload);
+    void holdWhileReconnecting();
+    void showReconnecting(bool who_me, int secondsLeft, bool visible);
 
     MatchContext* match_ = nullptr;      // the scene's; outlives this component
     GlobalGameManager* gm_ = nullptr;    // on the same object
@@ -43,6 +55,11 @@ private:
     bool inShot_ = false, ownShot_ = false;
     RoomClient::Traffic shotStart_{};
     double shotStartedAt_ = 0;
+    // The host takes the turn at this steady time when neither device claimed it at a resume.
+    double takeTurnAt_ = -1;
+    pf::GameObject* reconnectingPlane_ = nullptr;  // in the match scene, destroyed with it
+    pf::WorldText* reconnectingText_ = nullptr;    // on reconnectingPlane_
+    std::string shownText_;
 };
 
 }  // namespace pitchflick::online

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "server/rooms/protocol/enet_init.h"
+#include "server/rooms/secure_token.h"
 
 namespace pitchflick::rooms {
 
@@ -216,7 +217,8 @@ void RoomHost::onDisconnect(ENetPeer* peer) {
     {
         std::lock_guard lock(shared_.mutex);
         if (!s->kicked) log_.info("event=peer_gone session={} peer={} nick=\"{}\"", s->id, s->address, s->nickname);
-        leaveCurrentRoom(*s, /*disconnected*/ true);
+        if (!s->kicked) memberDropped(*s);
+        else leaveCurrentRoom(*s, /*disconnected*/ true);
         s->kicked = true;  // nothing more is sent to it
     }
     --shared_.peers;
@@ -270,6 +272,8 @@ void RoomHost::handle(Session& s, const DecodedMessage& m, uint8_t channel) {
     case Request::LoadScene: loadScene(s, m); break;
     case Request::TimeRequest: timeRequest(s, m); break;
     case Request::SetNickname: setNickname(s, m); break;
+    case Request::Rejoin: rejoin(s, m); break;
+    case Request::RestoreRoom: restoreRoom(s, m); break;
     default: throw std::invalid_argument("unknown request type " + std::to_string(m.type));
     }
 }
@@ -289,6 +293,8 @@ void RoomHost::sweep() {
     double limit = options_.helloTimeoutMs / 1000.0;
     for (auto& [id, s] : sessions_)
         if (!s->helloed && !s->kicked && t - s->connectedAt > limit) kick(*s, DisconnectReason::HelloTimeout, "");
+    expireAwaySeats();
+    dropReplacedSessions();
 }
 
 void RoomHost::shutDown() {
@@ -362,6 +368,7 @@ void RoomHost::setPlayerProps(Session& s, const DecodedMessage& m) {
 void RoomHost::joinRandom(Session& s, const DecodedMessage& m) {
     requireCount(m, 1);
     if (s.room) return fail(s, Request::JoinRandom, "already in a room");
+    if (refuseWhileDraining(s, Request::JoinRandom)) return;
     Room* room = registry_.findRandom(s.gameVersion);
     if (!room) return fail(s, Request::JoinRandom, "no open room");
     enterRoom(s, *room);
@@ -371,6 +378,7 @@ void RoomHost::createRoom(Session& s, const DecodedMessage& m) {
     requireCount(m, 2);
     bool isPrivate = m.boolean(1);
     if (s.room) return fail(s, Request::CreateRoom, "already in a room");
+    if (refuseWhileDraining(s, Request::CreateRoom)) return;
     Room& room = registry_.create(s.gameVersion, isPrivate);
     metrics_.roomCreated();
     log_.info("event=room_created room={} private={} version=\"{}\" session={}", room.name, isPrivate,
@@ -382,6 +390,7 @@ void RoomHost::joinByCode(Session& s, const DecodedMessage& m) {
     requireCount(m, 2);
     std::string code(m.string(1, 16));
     if (s.room) return fail(s, Request::JoinByCode, "already in a room");
+    if (refuseWhileDraining(s, Request::JoinByCode)) return;
     Room* room = registry_.findByCode(code);
     if (!room) return fail(s, Request::JoinByCode, "no room with this code");
     if (room->gameVersion != s.gameVersion) return fail(s, Request::JoinByCode, "the room runs another game version");
@@ -507,29 +516,13 @@ void RoomHost::setNickname(Session& s, const DecodedMessage& m) {
 // --- helpers ---
 
 void RoomHost::enterRoom(Session& s, Room& room) {
+    // The secrets a member comes back with after a lost connection.
+    if (room.secret.empty()) room.secret = secureToken();
+    s.rejoinSecret = secureToken();
     registry_.join(room, s);
     log_.info("event=room_joined room={} actor={} session={} members={}", room.name, s.actor, s.id,
               room.members.size());
-    {
-        msgpack::sbuffer b(256);
-        Packer p(b);
-        p.pack_array(8);
-        p.pack(static_cast<uint8_t>(Notice::Joined));
-        p.pack(room.name);
-        p.pack(room.isPrivate);
-        p.pack(s.actor);
-        p.pack(room.masterActor);
-        packProperties(p, room.properties);
-        p.pack_array(static_cast<uint32_t>(room.members.size()));
-        for (Session* member : room.members) {
-            p.pack_array(3);
-            p.pack(member->actor);
-            p.pack(member->nickname);
-            packProperties(p, member->properties);
-        }
-        p.pack(room.scene);
-        send(s, b, kReliableChannel);
-    }
+    sendJoined(s, room);
     msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(4);

@@ -28,6 +28,7 @@ struct SharedRooms {
     std::atomic<std::size_t> peers{0};
     uint64_t nextSessionId = 1;
     double epoch = 0;  // steady-clock seconds at start: the network time's zero, the same for all
+    std::atomic<bool> draining{false};  // stopping: no new rooms, running matches play on
 };
 
 class RoomHost {
@@ -70,6 +71,17 @@ private:
     void loadScene(Session& s, const DecodedMessage& m);
     void timeRequest(Session& s, const DecodedMessage& m);
     void setNickname(Session& s, const DecodedMessage& m);
+    void rejoin(Session& s, const DecodedMessage& m);
+    void restoreRoom(Session& s, const DecodedMessage& m);
+
+    // A member's connection is gone: its seat is kept for the grace period when a match was
+    // set up in the room, else it leaves.
+    void memberDropped(Session& s);
+    void expireAwaySeats();
+    void dropReplacedSessions();
+    void sendJoined(Session& s, const Room& room);
+    // A refusal while the service drains; true when it refused.
+    bool refuseWhileDraining(Session& s, Request request);
 
     void enterRoom(Session& s, Room& room);
     void leaveCurrentRoom(Session& s, bool disconnected);

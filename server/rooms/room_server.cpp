@@ -80,6 +80,17 @@ void RoomServer::start() {
                options_.bindAddress, options_.threads, options_.maxPeers);
 }
 
+void RoomServer::beginDrain() {
+    if (!shared_ || shared_->draining.exchange(true)) return;
+    log_->info("event=draining matches={} timeout_ms={}", runningMatches(), options_.drainTimeoutMs);
+}
+
+std::size_t RoomServer::runningMatches() const {
+    if (!shared_) return 0;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->registry.runningMatches();
+}
+
 void RoomServer::stop() {
     stop_ = true;
     for (auto& t : loops_) t.join();

@@ -23,6 +23,8 @@ struct RoomServerOptions {
     std::size_t socketBufferBytes = 8 << 20;  // UDP receive and send buffers, capped by the kernel
     uint32_t peerTimeoutMs = 5000;         // an unanswering peer is dropped after this long
     uint32_t helloTimeoutMs = 5000;        // a peer that never says hello is dropped
+    uint32_t rejoinGraceMs = 20000;        // a dropped member's seat is kept this long; 0 keeps none
+    uint32_t drainTimeoutMs = 600000;      // after SIGTERM, running matches get this long to end
     std::string logLevel = "info";         // trace, debug, info, warn, error, off
     std::string logFile;                   // empty: standard error
 };

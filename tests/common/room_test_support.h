@@ -34,6 +34,7 @@ inline rooms::RoomServerOptions testOptions() {
     o.httpPort = -1;
     o.peerTimeoutMs = 1000;
     o.helloTimeoutMs = 500;
+    o.rejoinGraceMs = 500;  // a lost player's seat is given up soon after it is noticed
     return o;
 }
 
