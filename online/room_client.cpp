@@ -17,6 +17,8 @@ namespace {
 constexpr double kDisconnectGraceSeconds = 1.0;
 constexpr int kQuickTimeSamples = 8;        // at 4 a second after the welcome, then
 constexpr double kTimeRequestInterval = 2;  // one every two seconds
+// In a room of two the answers double as a heartbeat: a silent link shows within a second or so.
+constexpr double kInMatchTimeRequestInterval = 0.5;
 constexpr std::size_t kKeptTimeSamples = 16;
 
 void merge(RoomProperties& into, const RoomProperties& changes) {
@@ -59,7 +61,7 @@ RoomClient::RoomClient(RoomClientSettings settings) : settings_(std::move(settin
 
 RoomClient::~RoomClient() {
     if (peer_ && transportUp_) {
-        enet_peer_disconnect_now(peer_, 0);
+        enet_peer_disconnect_now(peer_, kGoodbyeData);
         enet_host_flush(host_);
     }
     dropConnection();
@@ -152,7 +154,7 @@ void RoomClient::disconnect() {
     default: break;
     }
     if (peer_ && transportUp_) {
-        enet_peer_disconnect(peer_, 0);
+        enet_peer_disconnect(peer_, kGoodbyeData);
         enet_host_flush(host_);
         state_ = RoomClientState::Disconnecting;
         deadline_ = localTime() + kDisconnectGraceSeconds;
@@ -360,9 +362,11 @@ void RoomClient::service() {
             switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 transportUp_ = true;
+                lastHeardAt_ = localTime();
                 sendHelloAndProperties();
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
+                lastHeardAt_ = localTime();
                 ++traffic_.messagesReceived;
                 traffic_.bytesReceived += ev.packet->dataLength;
                 handlePacket(ev.packet->data, ev.packet->dataLength);
@@ -429,7 +433,10 @@ void RoomClient::sendTimeRequest() {
     p.pack(static_cast<uint8_t>(Request::TimeRequest));
     p.float64(localTime());
     sendRaw(b.data(), b.size(), false);
-    nextTimeRequest_ = localTime() + (timeSamples_ < kQuickTimeSamples ? 0.25 : kTimeRequestInterval);
+    const bool match = inRoom() && room_ && room_->players.size() >= 2;
+    nextTimeRequest_ = localTime() + (timeSamples_ < kQuickTimeSamples ? 0.25
+                                      : match                          ? kInMatchTimeRequestInterval
+                                                                       : kTimeRequestInterval);
 }
 
 void RoomClient::checkDeadlines() {

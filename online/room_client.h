@@ -111,10 +111,15 @@ public:
     };
     const Traffic& traffic() const { return traffic_; }
 
-    // While Rejoining: seconds left before this client gives up its seat; else 0.
+    // While Rejoining: seconds left before this client gives up its seat; in a room, what would
+    // be left if the link were gone now; else 0.
     double rejoinSecondsLeft() const;
     // How long the service keeps a dropped member's seat (from the last join; 0 when it keeps none).
     double rejoinGraceSeconds() const { return rejoinGraceSeconds_; }
+    // Seconds since the service was last heard from, in a room; 0 elsewhere. In a match it
+    // answers twice a second, so a link that went quiet shows long before the connection is
+    // given up.
+    double silentSeconds() const { return inRoom() ? localTime() - lastHeardAt_ : 0; }
 
     const std::string& lastError() const { return lastError_; }
     const RoomClientSettings& settings() const { return settings_; }
@@ -173,6 +178,7 @@ private:
     double attemptDeadline_ = 0;
     int rejoinAttempts_ = 0;
     bool restoring_ = false;      // the master asked to bring its room back
+    double lastHeardAt_ = 0;      // local seconds of the last datagram from the service
 
     Clock::time_point epoch_ = Clock::now();
     double nextTimeRequest_ = 0;

@@ -17,9 +17,8 @@ using namespace rooms;
 namespace {
 // The first attempt waits a little: a link that flickers is often back by then.
 constexpr double kFirstRetrySeconds = 0.25;
-// A little beyond the service's grace: the service counts from when it noticed the loss,
-// which may be after this device did.
-constexpr double kRejoinMarginSeconds = 2.0;
+// A little beyond the service's grace, which counts from when the service noticed the loss.
+constexpr double kRejoinMarginSeconds = 1.0;
 }  // namespace
 
 bool RoomClient::mayRejoin(uint32_t disconnectData) const {
@@ -32,14 +31,19 @@ bool RoomClient::mayRejoin(uint32_t disconnectData) const {
 }
 
 double RoomClient::rejoinSecondsLeft() const {
-    if (state_ != RoomClientState::Rejoining) return 0;
-    return std::max(0.0, rejoinUntil_ - localTime());
+    if (state_ == RoomClientState::Rejoining) return std::max(0.0, rejoinUntil_ - localTime());
+    if (!inRoom()) return 0;
+    // Still connected, but maybe not for long: what would be left if the link is gone.
+    return std::max(0.0, lastHeardAt_ + settings_.peerTimeoutMs / 1000.0 + rejoinGraceSeconds_ - localTime());
 }
 
 void RoomClient::startRejoining() {
     dropConnection();
     state_ = RoomClientState::Rejoining;
-    rejoinUntil_ = localTime() + rejoinGraceSeconds_ + kRejoinMarginSeconds;
+    // The service keeps the seat for the grace from when it noticed the silence, which it does
+    // after about the same timeout as this client.
+    rejoinUntil_ = std::max(localTime() + kRejoinMarginSeconds,
+                            lastHeardAt_ + settings_.peerTimeoutMs / 1000.0 + rejoinGraceSeconds_ + kRejoinMarginSeconds);
     rejoinAttempts_ = 0;
     restoring_ = false;
     nextAttemptAt_ = localTime() + kFirstRetrySeconds;

@@ -150,6 +150,9 @@ bool OnlineMatchLink::handleEvent(uint8_t code, const nlohmann::json& payload) {
         return true;
     }
     case online_codes::kResumeState: return applyResumeState(payload);
+    case online_codes::kResumeAsk:
+        resume(/*askOther*/ false);
+        return true;
     case online_codes::kShotSnapshot:
         if (!payload.is_array() || payload.size() != 3) throw std::invalid_argument("a snapshot has three parts");
         m.online.pendingSnapshot = std::make_shared<const nlohmann::json>(payload);

@@ -31,9 +31,6 @@ public:
     void onRoomPropertiesChanged(const RoomProperties& changed) override;
     void onPlayerLeftRoom(const RoomPlayer& player, bool disconnected) override;
     void onDisconnected(const std::string& reason) override;
-    // Play stops while a device reconnects and goes on from the turn holder's state.
-    void onRejoinedRoom() override;
-    void onPlayerReturned(const RoomPlayer& player) override;
 
     // One event as received, already in JSON; true when it changed something here.
     bool handleEvent(uint8_t code, const nlohmann::json& payload);
@@ -43,7 +40,7 @@ private:
     void applyFormation(const std::string& key, int formation);
     void measureShotTraffic();
     // Both devices are in the room again: the one holding the turn sends the match as it stands.
-    void resume();
+    void resume(bool askOther);
     void sendResumeState();
     bool applyResumeState(const nlohmann::json& payload);
     void holdWhileReconnecting();
@@ -57,6 +54,9 @@ private:
     double shotStartedAt_ = 0;
     // The host takes the turn at this steady time when neither device claimed it at a resume.
     double takeTurnAt_ = -1;
+    bool wasHeld_ = false;
+    double resumedAt_ = -1;
+    double stateAppliedAt_ = -1;  // steady seconds of the last resume: a crossing "I am back" is no news
     pf::GameObject* reconnectingPlane_ = nullptr;  // in the match scene, destroyed with it
     pf::WorldText* reconnectingText_ = nullptr;    // on reconnectingPlane_
     std::string shownText_;

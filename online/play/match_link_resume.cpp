@@ -25,28 +25,31 @@ namespace {
 // When neither device claims the turn at a resume, the host waits this long for the guest's
 // state before taking the turn itself.
 constexpr double kTakeTurnAfterSeconds = 1.5;
+constexpr double kOneResumeSeconds = 2.0;
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
 
-void OnlineMatchLink::onRejoinedRoom() {
-    const RoomPlayer* other = roomClient().otherPlayer();
-    if (other && !other->away) resume();  // else the other's seat waits: it resumes on its return
-}
-
-void OnlineMatchLink::onPlayerReturned(const RoomPlayer&) {
-    if (roomClient().inRoom()) resume();
-}
-
-void OnlineMatchLink::resume() {
+// Both devices hear each other again (back in the room, the other back in its seat, or a quiet
+// link that came back by itself).
+void OnlineMatchLink::resume(bool askOther) {
     if (!gm_) return;
     MatchState& s = match_->state;
     match_->online.held = false;
     if (s.gameIsFinished) return;
+    const double now = steadySeconds();
+    // One resume per return: the other's "I am back" and this device's own notice may cross.
+    if (resumedAt_ >= 0 && now - resumedAt_ < kOneResumeSeconds) return;
+    resumedAt_ = now;
     s.canShoot = s.playersTurn && !s.shootHappened;
     pf::log::info("Both devices are back: play goes on");
+    // The other's state came first: the turn is settled already.
+    if (stateAppliedAt_ >= 0 && now - stateAppliedAt_ < kOneResumeSeconds) return;
+    if (askOther) {
+        if (MatchRoom* room = match_->services().room) room->raiseEvent(online_codes::kResumeAsk, nlohmann::json::array());
+    }
     takeTurnAt_ = -1;
     if (s.myShootTurn) sendResumeState();
     else if (s.isServer) takeTurnAt_ = steadySeconds() + kTakeTurnAfterSeconds;
@@ -68,6 +71,7 @@ bool OnlineMatchLink::applyResumeState(const nlohmann::json& payload) {
     const int rtt = roomClient().roundTripTime();
     online_resume::applyResumeState(*match_, *gm_, payload, correctionLead(rtt, rtt));
     takeTurnAt_ = -1;
+    stateAppliedAt_ = steadySeconds();
     ++match_->online.resumesApplied;
     return true;
 }
@@ -78,6 +82,8 @@ void OnlineMatchLink::holdWhileReconnecting() {
     const auto r = OnlineSession::get().reconnectWatch().reconnecting();
     const bool held = r && !s.gameIsFinished;
     match_->online.held = held;
+    if (wasHeld_ && !held && roomClient().inRoom() && !s.gameIsFinished) resume(/*askOther*/ true);
+    wasHeld_ = held;
     if (held) s.canShoot = false;  // a turn opened meanwhile waits too
     showReconnecting(r && r->who == ReconnectWatch::Who::Me, r ? r->secondsLeft : 0, held);
     if (takeTurnAt_ >= 0 && steadySeconds() >= takeTurnAt_ && !held) {

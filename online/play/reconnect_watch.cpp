@@ -14,10 +14,16 @@ double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 int wholeSeconds(double s) { return s <= 0 ? 0 : static_cast<int>(std::ceil(s)); }
+// The service answers twice a second in a match: this much silence means the link is gone,
+// though the connection may take a few seconds more to be given up.
+constexpr double kStallSeconds = 1.5;
 }  // namespace
 
 std::optional<ReconnectWatch::Reconnecting> ReconnectWatch::reconnecting() const {
     if (client_ && client_->state() == RoomClientState::Rejoining)
+        return Reconnecting{Who::Me, wholeSeconds(client_->rejoinSecondsLeft())};
+    if (client_ && client_->inRoom() && client_->rejoinGraceSeconds() > 0 && client_->room()->players.size() >= 2 &&
+        client_->silentSeconds() > kStallSeconds)
         return Reconnecting{Who::Me, wholeSeconds(client_->rejoinSecondsLeft())};
     if (opponentAway_ && client_ && client_->inRoom())
         return Reconnecting{Who::Opponent, wholeSeconds(opponentDeadline_ - steadySeconds())};

@@ -100,7 +100,7 @@ void RoomHost::run(const std::atomic<bool>& stop) {
         while (r > 0) {
             switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: onConnect(ev.peer); break;
-            case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(ev.peer); break;
+            case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(ev.peer, ev.data); break;
             case ENET_EVENT_TYPE_RECEIVE:
                 onReceive(ev.peer, ev.packet, ev.channelID);
                 enet_packet_destroy(ev.packet);
@@ -210,14 +210,14 @@ void RoomHost::onConnect(ENetPeer* peer) {
     sessions_[s->id] = std::move(s);
 }
 
-void RoomHost::onDisconnect(ENetPeer* peer) {
+void RoomHost::onDisconnect(ENetPeer* peer, uint32_t data) {
     auto* s = static_cast<Session*>(peer->data);
     peer->data = nullptr;
     if (!s) return;
     {
         std::lock_guard lock(shared_.mutex);
         if (!s->kicked) log_.info("event=peer_gone session={} peer={} nick=\"{}\"", s->id, s->address, s->nickname);
-        if (!s->kicked) memberDropped(*s);
+        if (!s->kicked && data != kGoodbyeData) memberDropped(*s);
         else leaveCurrentRoom(*s, /*disconnected*/ true);
         s->kicked = true;  // nothing more is sent to it
     }
@@ -312,7 +312,7 @@ void RoomHost::shutDown() {
     while (!sessions_.empty() && now() < deadline) {
         ENetEvent ev;
         if (enet_host_service(host_, &ev, 10) <= 0) continue;
-        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) onDisconnect(ev.peer);
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) onDisconnect(ev.peer, ev.data);
         else if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
     }
     enet_host_flush(host_);

@@ -53,7 +53,8 @@ private:
 
     double now() const;
     void onConnect(ENetPeer* peer);
-    void onDisconnect(ENetPeer* peer);
+    // `data`: what the client sent with its disconnect (kGoodbyeData when it leaves for good).
+    void onDisconnect(ENetPeer* peer, uint32_t data);
     void onReceive(ENetPeer* peer, ENetPacket* packet, uint8_t channel);
     void handle(Session& s, const DecodedMessage& m, uint8_t channel);
     void kick(Session& s, DisconnectReason reason, const std::string& detail);

@@ -58,10 +58,14 @@ UdpRelay::~UdpRelay() {
     for (auto& [fd, client] : clientByUpstream_) ::close(fd);
 }
 
-void UdpRelay::cut(double t) {
-    cutUntil_ = t + settings_.cutSeconds;
+double UdpRelay::cut(double t) {
+    const auto& lengths = settings_.cutSeconds;
+    const double length =
+        lengths.empty() ? 0 : lengths[std::min<std::size_t>(static_cast<std::size_t>(stats_.cuts), lengths.size() - 1)];
+    cutUntil_ = t + length;
     inCut_ = true;
     ++stats_.cuts;
+    return length;
 }
 
 int UdpRelay::upstreamFor(const sockaddr_in& client) {

@@ -18,7 +18,8 @@ struct RelaySettings {
     uint16_t listenPort = 0;       // 0 picks a free one
     double minDelayMs = 0, maxDelayMs = 0;  // each way, uniform
     double loss = 0;               // share of datagrams dropped, 0..1
-    double cutSeconds = 5;         // length of a cut asked for with cut()
+    // Lengths of the cuts asked for with cut(), in order; the last one repeats.
+    std::vector<double> cutSeconds{5};
     double maxSeconds = 600;       // the relay stops by itself after this
     uint64_t seed = 1;
 };
@@ -38,7 +39,8 @@ public:
     uint16_t port() const { return port_; }
     // Runs until stop() or max seconds; `onCutEnded` hears the monotonic time the link came back.
     void runOnce(double maxWaitSeconds);
-    void cut(double now);
+    // Cuts the link both ways from `now`; returns the cut's length in seconds.
+    double cut(double now);
     bool cutActive(double now) const { return now < cutUntil_; }
     const RelayStats& stats() const { return stats_; }
     static double now();

@@ -1,5 +1,5 @@
 // udp_relay: the relay of udp_relay.h as a process for tests and benches.
-//   udp_relay --upstream PORT [--listen PORT] [--delay-ms MIN MAX] [--loss SHARE] [--cut-seconds N]
+//   udp_relay --upstream PORT [--listen PORT] [--delay-ms MIN MAX] [--loss SHARE] [--cut-seconds N[,N...]]
 //             [--max-seconds N] [--seed N]
 // SIGUSR1 cuts the link for the cut length; SIGUSR2 prints the counts; SIGTERM or SIGINT stop.
 // Prints "relay port N" when ready, "link back at T" (steady-clock seconds) after each cut, and
@@ -44,7 +44,18 @@ int main(int argc, char** argv) {
             settings.minDelayMs = next();
             settings.maxDelayMs = next();
         } else if (a == "--loss") settings.loss = next();
-        else if (a == "--cut-seconds") settings.cutSeconds = next();
+        else if (a == "--cut-seconds") {
+            // One length, or several separated by commas for successive cuts.
+            if (i + 1 >= argc) return 2;
+            settings.cutSeconds.clear();
+            std::string list = argv[++i];
+            for (std::size_t at = 0; at <= list.size();) {
+                std::size_t comma = list.find(',', at);
+                if (comma == std::string::npos) comma = list.size();
+                settings.cutSeconds.push_back(std::strtod(list.substr(at, comma - at).c_str(), nullptr));
+                at = comma + 1;
+            }
+        }
         else if (a == "--max-seconds") settings.maxSeconds = next();
         else if (a == "--seed") settings.seed = static_cast<uint64_t>(next());
         else {
@@ -73,8 +84,8 @@ int main(int argc, char** argv) {
             int s = sigtimedwait(&signals, nullptr, &none);
             const double t = relay_test::UdpRelay::now();
             if (s == SIGUSR1) {
-                relay.cut(t);
-                std::printf("cut at %.6f for %.3f s\n", t, settings.cutSeconds);
+                const double length = relay.cut(t);
+                std::printf("cut at %.6f for %.3f s\n", t, length);
                 std::fflush(stdout);
             } else if (s == SIGUSR2) {
                 printStats(relay.stats(), t - started);

@@ -103,6 +103,10 @@ inline std::string_view label(DisconnectReason r) {
     return "unknown";
 }
 
+// What a client sends with its own disconnect: it leaves for good, so no seat is kept for it. A
+// lost link (or an older client) says 0.
+inline constexpr uint32_t kGoodbyeData = 0x600D;
+
 inline constexpr std::size_t kMaxNicknameBytes = 64;     // 12 characters, shaped Arabic included
 inline constexpr std::size_t kMaxGameVersionBytes = 32;
 inline constexpr std::size_t kMaxSceneNameBytes = 64;

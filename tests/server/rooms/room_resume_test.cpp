@@ -79,7 +79,7 @@ TEST(RoomResume, ACutPlayerComesBackWithinTheGraceAndIsGivenUpPastIt) {
         server.start();
         relay_test::RelaySettings rs;
         rs.upstreamPort = server.udpPort();
-        rs.cutSeconds = k.cutSeconds;
+        rs.cutSeconds = {k.cutSeconds};
         relay_test::UdpRelay relay(rs);
         auto pumpRelay = [&] { relay.runOnce(0); };
         Player ana(server.udpPort(), "Ana"), bruno(relay.port(), "Bruno");
@@ -115,6 +115,18 @@ TEST(RoomResume, ACutPlayerComesBackWithinTheGraceAndIsGivenUpPastIt) {
             EXPECT_TRUE(ana.client.inRoom());
         }
     }
+}
+
+TEST(RoomResume, APlayerWhoDisconnectsOnPurposeKeepsNoSeat) {
+    pf::log::setConsoleEnabled(false);
+    rooms::RoomServer server(withGrace(20000), quietLog());
+    server.start();
+    Player ana(server.udpPort(), "Ana"), bruno(server.udpPort(), "Bruno");
+    ASSERT_NO_FATAL_FAILURE(meet(ana, bruno));
+    bruno.client.disconnect();
+    ASSERT_TRUE(pumpUntil({&ana.client, &bruno.client}, [&] { return ana.heard.heard("lost Bruno"); }, 2));
+    EXPECT_FALSE(ana.heard.heard("away Bruno"));
+    EXPECT_FALSE(bruno.heard.heard("interrupted"));
 }
 
 TEST(RoomResume, AfterARestartTheMasterBringsTheRoomBackAndTheGuestRejoinsIt) {
@@ -160,7 +172,7 @@ TEST(RoomResume, AGuessedSecretTakesNoSeat) {
     server.start();
     relay_test::RelaySettings rs;
     rs.upstreamPort = server.udpPort();
-    rs.cutSeconds = 30;
+    rs.cutSeconds = {30};
     relay_test::UdpRelay relay(rs);
     auto pumpRelay = [&] { relay.runOnce(0); };
     Player ana(server.udpPort(), "Ana"), bruno(relay.port(), "Bruno");
