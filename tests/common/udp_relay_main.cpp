@@ -2,9 +2,11 @@
 //   udp_relay --upstream PORT [--listen PORT] [--delay-ms MIN MAX] [--loss SHARE] [--cut-seconds N[,N...]]
 //             [--max-seconds N] [--seed N]
 // SIGUSR1 cuts the link for the cut length; SIGUSR2 prints the counts; SIGTERM or SIGINT stop.
-// Prints "relay port N" when ready, "link back at T" (steady-clock seconds) after each cut, and
+// Prints "relay port N" when ready, "link back at T wall W" (steady-clock and epoch seconds) after
+// each cut, and
 // the counts as one JSON line when it stops.
 #include <signal.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +79,9 @@ int main(int argc, char** argv) {
             relay.runOnce(0.01);
             if (relay.lastLinkBack != reportedLinkBack) {
                 reportedLinkBack = relay.lastLinkBack;
-                std::printf("link back at %.6f\n", reportedLinkBack);
+                timespec wall{};
+                clock_gettime(CLOCK_REALTIME, &wall);
+                std::printf("link back at %.6f wall %.3f\n", reportedLinkBack, wall.tv_sec + wall.tv_nsec / 1e9);
                 std::fflush(stdout);
             }
             timespec none{0, 0};
