@@ -19,6 +19,7 @@ constexpr int kQuickTimeSamples = 8;        // at 4 a second after the welcome, 
 constexpr double kTimeRequestInterval = 2;  // one every two seconds
 // In a room of two the answers double as a heartbeat: a silent link shows within a second or so.
 constexpr double kInMatchTimeRequestInterval = 0.5;
+constexpr double kUnheardGapSeconds = 0.5;
 constexpr std::size_t kKeptTimeSamples = 16;
 
 void merge(RoomProperties& into, const RoomProperties& changes) {
@@ -350,6 +351,13 @@ int RoomClient::roundTripTime() const { return static_cast<int>(rttSeconds_ * 10
 // --- the frame ---
 
 void RoomClient::service() {
+    {
+        // Silence while this client was not listening (a long frame, a scene loading) says
+        // nothing about the link.
+        const double t = localTime();
+        if (t - lastServiceAt_ > kUnheardGapSeconds) lastHeardAt_ = std::max(lastHeardAt_, t);
+        lastServiceAt_ = t;
+    }
     if (resolving_ && resolving_->wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         std::string ip = resolving_->get();
         resolving_.reset();
@@ -397,6 +405,12 @@ void RoomClient::service() {
             default: break;
             }
         }
+    }
+    if (state_ == RoomClientState::InRoom && mayRejoin(0) && silentSeconds() > settings_.silenceBeforeRejoinSeconds) {
+        // The service may have dropped this connection already (it then ignores everything on
+        // it): come back on a fresh one rather than wait for the old one to time out. A seat
+        // still held by the old one is taken over.
+        startRejoining();
     }
     if (state_ == RoomClientState::Rejoining) serviceRejoin();
     checkDeadlines();
@@ -528,12 +542,13 @@ void RoomClient::handleNotice(const void* message) {
         RoomInfo info;
         if (state_ == RoomClientState::Rejoining) {
             readJoined(&m, info);
-            rejoined(std::move(info));
+            rejoined(std::move(info), std::string(m.string(7, kMaxSceneNameBytes)));
             return;
         }
         if (state_ != RoomClientState::Joining) return;
         readJoined(&m, info);
         std::string scene(m.string(7, kMaxSceneNameBytes));
+        roomScene_ = scene;
         room_ = std::move(info);
         state_ = RoomClientState::InRoom;
         deadline_ = 0;
@@ -677,6 +692,7 @@ void RoomClient::handleNotice(const void* message) {
     case Notice::LoadScene: {
         if (!room_) return;
         std::string scene(m.string(1, kMaxSceneNameBytes));
+        roomScene_ = scene;
         notify([&](RoomListener& l) { l.onLoadScene(scene); });
         break;
     }

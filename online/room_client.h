@@ -50,6 +50,9 @@ struct RoomClientSettings {
     bool rejoinRooms = true;
     double rejoinBackoffMaxSeconds = 1.0;
     double rejoinAttemptSeconds = 1.5;
+    // In a match the service answers twice a second; this much silence starts the rejoin
+    // before the connection itself times out.
+    double silenceBeforeRejoinSeconds = 2.5;
 };
 
 class RoomClient {
@@ -146,7 +149,8 @@ private:
     void sendRejoin();
     void sendRestoreRoom();
     void readJoined(const void* message, RoomInfo& info);
-    void rejoined(RoomInfo info);
+    // `scene`: the one the master last loaded, as the service knows it.
+    void rejoined(RoomInfo info, const std::string& scene);
     template <class Fn>
     void notify(Fn&& fn);
     void notifyAll(const std::function<void(RoomListener&)>& fn);
@@ -179,6 +183,8 @@ private:
     int rejoinAttempts_ = 0;
     bool restoring_ = false;      // the master asked to bring its room back
     double lastHeardAt_ = 0;      // local seconds of the last datagram from the service
+    std::string roomScene_;       // the scene the room's master last asked for
+    double lastServiceAt_ = 0;    // local seconds of the last service() call
 
     Clock::time_point epoch_ = Clock::now();
     double nextTimeRequest_ = 0;

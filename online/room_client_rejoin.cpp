@@ -161,15 +161,20 @@ void RoomClient::readJoined(const void* message, RoomInfo& info) {
     }
 }
 
-void RoomClient::rejoined(RoomInfo info) {
+void RoomClient::rejoined(RoomInfo info, const std::string& scene) {
     room_ = std::move(info);
     state_ = RoomClientState::InRoom;
     restoring_ = false;
     deadline_ = 0;
     sendTimeRequest();
     pf::log::infof("Back in room {}", room_->name);
-    // The scene of the room is already the one running here: nothing to load.
     notifyAll([](RoomListener& l) { l.onRejoinedRoom(); });
+    // Usually the scene running here already; a load asked for while this device was away is
+    // caught up now. (A room brought back after a restart knows no scene.)
+    if (!scene.empty() && scene != roomScene_) {
+        roomScene_ = scene;
+        notifyAll([&](RoomListener& l) { l.onLoadScene(scene); });
+    }
 }
 
 }  // namespace pitchflick::online
