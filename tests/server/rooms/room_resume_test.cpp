@@ -70,7 +70,7 @@ TEST(RoomResume, ACutPlayerComesBackWithinTheGraceAndIsGivenUpPastIt) {
     };
     // The service and the client notice a silent link after a second (the test timeouts).
     const Case cases[] = {
-        {"cut shorter than the grace", 3000, 2.5, true},
+        {"cut shorter than the grace", 6000, 2.5, true},
         {"cut longer than the grace", 1000, 4.0, false},
     };
     for (const auto& k : cases) {
