@@ -503,15 +503,18 @@ void RoomClient::handleNotice(const void* message) {
     auto notice = static_cast<Notice>(m.type);
     switch (notice) {
     case Notice::Welcome: {
+        std::string instance = m.count >= 3 ? std::string(m.string(2, 64)) : std::string();
         if (state_ == RoomClientState::Rejoining) {
             // A restarted service runs another clock: learn it again.
             clockOffset_ = m.number(1) - localTime();
             recentSamples_.clear();
             timeSamples_ = 0;
+            rejoinInstance_ = instance;
             sendRejoin();
             return;
         }
         if (state_ != RoomClientState::Connecting) return;
+        serviceInstance_ = instance;
         double serverTime = m.number(1);
         clockOffset_ = serverTime - localTime();
         clockKnown_ = true;
@@ -560,8 +563,11 @@ void RoomClient::handleNotice(const void* message) {
         auto request = static_cast<uint8_t>(m.integer(1));
         std::string reason(m.string(2, 256));
         if (state_ == RoomClientState::Rejoining) {
-            if (request == static_cast<uint8_t>(Request::Rejoin) && reason == "no such room" && room_ &&
-                room_->masterActor == localActor_ && !restoring_) {
+            const bool restarted = rejoinInstance_ != serviceInstance_;
+            if (request == static_cast<uint8_t>(Request::Rejoin) && reason == "no such room" && !restarted) {
+                finishDisconnect("the match went on without this device");  // the room closed meanwhile
+            } else if (request == static_cast<uint8_t>(Request::Rejoin) && reason == "no such room" && room_ &&
+                       room_->masterActor == localActor_ && !restoring_) {
                 sendRestoreRoom();  // the service restarted: the master brings the room back
             } else if (request == static_cast<uint8_t>(Request::Rejoin) && reason == "no seat to come back to") {
                 finishDisconnect("the match went on without this device");

@@ -184,6 +184,8 @@ private:
     bool restoring_ = false;      // the master asked to bring its room back
     double lastHeardAt_ = 0;      // local seconds of the last datagram from the service
     std::string roomScene_;       // the scene the room's master last asked for
+    // The run of the service this client was welcomed by, and the one a rejoin reached.
+    std::string serviceInstance_, rejoinInstance_;
     double lastServiceAt_ = 0;    // local seconds of the last service() call
 
     Clock::time_point epoch_ = Clock::now();

@@ -162,13 +162,22 @@ void RoomClient::readJoined(const void* message, RoomInfo& info) {
 }
 
 void RoomClient::rejoined(RoomInfo info, const std::string& scene) {
+    // Whoever left for good while this device was away is told of now.
+    std::vector<RoomPlayer> gone;
+    for (const auto& before : room_->players) {
+        const bool still = std::any_of(info.players.begin(), info.players.end(),
+                                       [&](const RoomPlayer& p) { return p.actorNumber == before.actorNumber; });
+        if (!still) gone.push_back(before);
+    }
     room_ = std::move(info);
+    serviceInstance_ = rejoinInstance_;  // a restored room lives on the new run
     state_ = RoomClientState::InRoom;
     restoring_ = false;
     deadline_ = 0;
     sendTimeRequest();
     pf::log::infof("Back in room {}", room_->name);
     notifyAll([](RoomListener& l) { l.onRejoinedRoom(); });
+    for (const auto& p : gone) notifyAll([&](RoomListener& l) { l.onPlayerLeftRoom(p, /*disconnected*/ false); });
     // Usually the scene running here already; a load asked for while this device was away is
     // caught up now. (A room brought back after a restart knows no scene.)
     if (!scene.empty() && scene != roomScene_) {

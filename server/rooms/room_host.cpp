@@ -336,9 +336,10 @@ void RoomHost::hello(Session& s, const DecodedMessage& m) {
     log_.info("event=hello session={} peer={} version=\"{}\" nick=\"{}\"", s.id, s.address, s.gameVersion, s.nickname);
     msgpack::sbuffer b(256);
     Packer p(b);
-    p.pack_array(2);
+    p.pack_array(3);
     p.pack(static_cast<uint8_t>(Notice::Welcome));
     p.float64(now());
+    p.pack(shared_.instance);
     send(s, b, kReliableChannel);
 }
 

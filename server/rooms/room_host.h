@@ -29,6 +29,9 @@ struct SharedRooms {
     uint64_t nextSessionId = 1;
     double epoch = 0;  // steady-clock seconds at start: the network time's zero, the same for all
     std::atomic<bool> draining{false};  // stopping: no new rooms, running matches play on
+    // Names this run of the service: a client that comes back can tell a restart (its room
+    // may be brought back) from a room that closed meanwhile.
+    std::string instance;
 };
 
 class RoomHost {

@@ -114,7 +114,7 @@ void RoomHost::rejoin(Session& s, const DecodedMessage& m) {
     std::string memberSecret(m.string(3, kSecretLength));
     std::string roomSecret(m.string(4, kSecretLength));
     if (s.room) return fail(s, Request::Rejoin, "already in a room");
-    Room* room = registry_.findByName(name);
+    Room* room = registry_.findByName(name, roomSecret);
     if (!room || room->gameVersion != s.gameVersion) return fail(s, Request::Rejoin, "no such room");
     bool proven = false;
     if (Room::AwaySeat* seat = room->awaySeat(static_cast<int>(actor))) {
@@ -180,10 +180,9 @@ void RoomHost::restoreRoom(Session& s, const DecodedMessage& m) {
     }
     if (s.room) return fail(s, Request::RestoreRoom, "already in a room");
     if (refuseWhileDraining(s, Request::RestoreRoom)) return;
-    Room* room = registry_.restore(name, isPrivate, s.gameVersion);
+    Room* room = registry_.restore(name, roomSecret, isPrivate, s.gameVersion);
     if (!room) return fail(s, Request::RestoreRoom, "the room exists");
     room->properties = std::move(props);
-    room->secret = roomSecret;
     room->away = std::move(seats);
     room->masterActor = static_cast<int>(myActor);
     s.rejoinSecret = memberSecret;

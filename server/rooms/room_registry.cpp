@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "server/rooms/protocol/messages.h"
+#include "server/rooms/secure_token.h"
 #include "server/rooms/session.h"
 
 namespace pitchflick::rooms {
@@ -56,29 +57,33 @@ Room& RoomRegistry::create(const std::string& gameVersion, bool isPrivate) {
         while (byName_.count(r.name)) r.name = "room-" + std::to_string(r.id = nextId_++);
         waiting_[gameVersion].insert(r.id);
     }
-    byName_[r.name] = &r;
+    byName_.emplace(r.name, &r);
     rooms_[r.id] = std::move(room);
     return r;
 }
 
-Room* RoomRegistry::restore(const std::string& name, bool isPrivate, const std::string& gameVersion) {
-    if (name.empty() || byName_.count(name) || (isPrivate && byCode_.count(name))) return nullptr;
+Room* RoomRegistry::restore(const std::string& name, const std::string& secret, bool isPrivate,
+                            const std::string& gameVersion) {
+    if (name.empty() || findByName(name, secret)) return nullptr;
     auto room = std::make_unique<Room>();
     room->id = nextId_++;
     room->name = name;
     room->isPrivate = isPrivate;
     room->gameVersion = gameVersion;
     room->sealed = true;
+    room->secret = secret;
     Room& r = *room;
-    if (isPrivate) byCode_[name] = &r;  // no new private room gets the same code
-    byName_[name] = &r;
+    if (isPrivate) byCode_.emplace(name, &r);  // no new private room gets the same code
+    byName_.emplace(name, &r);
     rooms_[r.id] = std::move(room);
     return &r;
 }
 
-Room* RoomRegistry::findByName(const std::string& name) {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+Room* RoomRegistry::findByName(const std::string& name, const std::string& roomSecret) {
+    auto [from, to] = byName_.equal_range(name);
+    for (auto it = from; it != to; ++it)
+        if (sameSecret(it->second->secret, roomSecret)) return it->second;
+    return nullptr;
 }
 
 Room* RoomRegistry::findRandom(const std::string& gameVersion) {
@@ -133,8 +138,14 @@ RoomRegistry::LeaveResult RoomRegistry::leave(Session& s) {
 void RoomRegistry::closeIfEmpty(Room& r, LeaveResult& result) {
     if (!r.members.empty() || !r.away.empty()) return;
     closeWaiting(r);
-    if (r.isPrivate) byCode_.erase(r.name);
-    byName_.erase(r.name);
+    if (auto code = byCode_.find(r.name); r.isPrivate && code != byCode_.end() && code->second == &r)
+        byCode_.erase(code);
+    auto [from, to] = byName_.equal_range(r.name);
+    for (auto it = from; it != to; ++it)
+        if (it->second == &r) {
+            byName_.erase(it);
+            break;
+        }
     rooms_.erase(r.id);
     result.closed = true;
 }

@@ -53,10 +53,12 @@ public:
     // The oldest public room of this version waiting for a second player, or none.
     Room* findRandom(const std::string& gameVersion);
     Room* findByCode(const std::string& code);
-    Room* findByName(const std::string& name);
+    // The room of this name whose members were handed this secret, or none.
+    Room* findByName(const std::string& name, const std::string& roomSecret);
     // A room its master brings back after the service restarted: sealed, under its old name
-    // (false when the name is taken).
-    Room* restore(const std::string& name, bool isPrivate, const std::string& gameVersion);
+    // and secret (none when that room is here already). Another room may carry the same name
+    // (someone restoring a guessed name first): the secret tells them apart.
+    Room* restore(const std::string& name, const std::string& secret, bool isPrivate, const std::string& gameVersion);
 
     bool canJoin(const Room& room) const { return !room.sealed && room.members.size() < kRoomCapacity; }
     // Gives the session its actor number; the first member becomes the master client.
@@ -92,7 +94,7 @@ private:
     uint64_t nextId_ = 1;
     std::unordered_map<uint64_t, std::unique_ptr<Room>> rooms_;
     std::unordered_map<std::string, Room*> byCode_;
-    std::unordered_map<std::string, Room*> byName_;
+    std::unordered_multimap<std::string, Room*> byName_;
     std::map<std::string, std::set<uint64_t>> waiting_;  // by game version, oldest first
     std::mt19937_64 random_;
 };

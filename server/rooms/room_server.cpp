@@ -1,4 +1,5 @@
 #include "server/rooms/room_server.h"
+#include "server/rooms/secure_token.h"
 
 #include <chrono>
 #include <random>
@@ -35,6 +36,7 @@ void RoomServer::start() {
     if (!hosts_.empty()) throw std::logic_error("room server already started");
     auto shared = std::make_unique<SharedRooms>(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ std::random_device{}());
+    shared->instance = secureToken();
     std::vector<std::unique_ptr<RoomHost>> hosts;
     // One socket per loop on the same port; the kernel keeps each client on one of them. A
     // single loop does not share its port, so a second service cannot bind beside it.

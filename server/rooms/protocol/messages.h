@@ -40,7 +40,7 @@ enum class Request : uint8_t {
 
 // Server to client.
 enum class Notice : uint8_t {
-    Welcome = 101,             // [101, serverTime]
+    Welcome = 101,             // [101, serverTime, instance]: instance names this run of the service
     PlayerPropsChanged = 102,  // [102, actor, {changes}]
     // ... then the secrets to come back with (never shown or logged), the grace in ms and the
     // actors whose seats are kept for them.

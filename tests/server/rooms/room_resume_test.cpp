@@ -117,6 +117,28 @@ TEST(RoomResume, ACutPlayerComesBackWithinTheGraceAndIsGivenUpPastIt) {
     }
 }
 
+TEST(RoomResume, APlayerBackInItsSeatHearsThatTheOtherLeftMeanwhile) {
+    pf::log::setConsoleEnabled(false);
+    rooms::RoomServer server(withGrace(6000), quietLog());
+    server.start();
+    relay_test::RelaySettings rs;
+    rs.upstreamPort = server.udpPort();
+    rs.cutSeconds = {2.5};
+    relay_test::UdpRelay relay(rs);
+    auto pumpRelay = [&] { relay.runOnce(0); };
+    Player ana(relay.port(), "Ana"), bruno(server.udpPort(), "Bruno");
+    ASSERT_NO_FATAL_FAILURE(meet(ana, bruno, pumpRelay));
+    relay.cut(relay_test::UdpRelay::now());
+    ASSERT_TRUE(pumpUntil({&ana.client, &bruno.client}, [&] { return bruno.heard.heard("away Ana"); }, 4, pumpRelay));
+    bruno.client.leaveRoom();
+    ASSERT_TRUE(pumpUntil({&ana.client, &bruno.client}, [&] { return ana.heard.heard("left Bruno"); }, 10, pumpRelay));
+    EXPECT_TRUE(ana.heard.heard("rejoined"));
+    EXPECT_EQ(ana.client.otherPlayer(), nullptr);
+    // Leaving too, she closes the room: nobody brings it back.
+    ana.client.leaveRoom();
+    ASSERT_TRUE(pumpUntil({&ana.client}, [&] { return server.runningMatches() == 0; }, 3, pumpRelay));
+}
+
 TEST(RoomResume, APlayerWhoDisconnectsOnPurposeKeepsNoSeat) {
     pf::log::setConsoleEnabled(false);
     rooms::RoomServer server(withGrace(20000), quietLog());
@@ -147,8 +169,28 @@ TEST(RoomResume, AfterARestartTheMasterBringsTheRoomBackAndTheGuestRejoinsIt) {
     server->stop();  // every member is told the service stops
     server = std::make_unique<rooms::RoomServer>(withGrace(4000, port), quietLog());
     server->start();  // on the same port at once
+    // Someone who guessed the room's name brings back a room of that name first: it is
+    // another room, and the players' own comes back beside it.
+    RawPeer squatter(port);
+    ASSERT_TRUE(pumpUntil({}, [&] { return squatter.connected(); }, 2, [&] { squatter.service(); }));
+    squatter.hello();
+    msgpack::sbuffer junk;
+    {
+        rooms::Packer p(junk);
+        p.pack_array(8);
+        p.pack(static_cast<int>(rooms::Request::RestoreRoom));
+        p.pack(room);
+        p.pack(false);
+        p.pack_map(0);
+        p.pack(std::string(32, 'c'));
+        p.pack(std::string(32, 'd'));
+        p.pack(1);
+        p.pack_array(0);
+    }
+    squatter.sendBytes(std::string(junk.data(), junk.size()));
     ASSERT_TRUE(pumpUntil({&ana.client, &bruno.client},
-                          [&] { return ana.heard.heard("returned Bruno") && bruno.heard.heard("rejoined"); }, 8))
+                          [&] { return ana.heard.heard("returned Bruno") && bruno.heard.heard("rejoined"); }, 8,
+                          [&] { squatter.service(); }))
         << ana.heard.disconnectReason << " / " << bruno.heard.disconnectReason;
     EXPECT_TRUE(ana.heard.heard("interrupted"));
     EXPECT_TRUE(ana.client.isMasterClient());
@@ -189,7 +231,8 @@ TEST(RoomResume, AGuessedSecretTakesNoSeat) {
     ASSERT_TRUE(pumpUntil({&ana.client}, [&] { return thief.received().size() >= 2; }, 3, [&] { thief.service(); }));
     auto failed = rooms::decodeMessage(thief.received()[1].data(), thief.received()[1].size());
     EXPECT_EQ(failed.type, static_cast<int>(rooms::Notice::Failed));
-    EXPECT_EQ(failed.string(2, 64), "no seat to come back to");
+    // Told no more than about a room that does not exist.
+    EXPECT_EQ(failed.string(2, 64), "no such room");
     EXPECT_FALSE(ana.heard.heard("returned Bruno"));
 }
 
