@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Online play on a bad network, measured with two headless copies of the game (autoplay on both
 # sides), a pitchflick-rooms and one loopback relay (tests' udp_relay) in front of each game:
-#  1. resume: the guest's link is cut CUTS times (CUT_SECONDS each, long enough for the service
-#     to drop it) during one long match; for each cut, the time from the link's return to play
-#     going on (the resume state in place on the other device). Median and worst.
+#  1. resume: on a link of 40-60 ms each way and 1% loss, the guest's is cut CUTS times
+#     (CUT_SECONDS each, long enough for the service to drop it) during one long match; for each
+#     cut, the time from the link's return to play going on (the resume state in place on the
+#     other device). Median and worst.
 #  2. traffic: one match of SECONDS at 1% and at 5% loss (40-60 ms each way): datagrams and bytes
 #     through both relays per match and per second, the relays' own p99 lateness and the
 #     service's relay latency p99.
@@ -76,8 +77,8 @@ seconds_of_day() {  # [HH:MM:SS.mmm] lines -> seconds
 
 # ---- 1. resume after cuts
 start_rooms
-start_relay host-relay; host_relay=$relay_port
-start_relay guest-relay --cut-seconds "$cut_seconds"; guest_relay=$relay_port
+start_relay host-relay --delay-ms 40 60 --loss 0.01 --seed 3; host_relay=$relay_port
+start_relay guest-relay --delay-ms 40 60 --loss 0.01 --seed 4 --cut-seconds "$cut_seconds"; guest_relay=$relay_port
 play host "$host_relay" 5 3600; host=$player_pid
 sleep 1.5
 play guest "$guest_relay" 12 3600; guest=$player_pid
@@ -97,7 +98,7 @@ cat "$work/host.out" "$work/guest.out" | grep 'Play goes on at' | seconds_of_day
 awk 'NR==FNR { r[++n] = $1; next } { for (i = 1; i <= n; ++i) if (r[i] >= $1) { print r[i] - $1; break } }' \
   "$work/resumed.txt" "$work/back.txt" | sort -n > "$work/resume_times.txt"
 count=$(wc -l < "$work/resume_times.txt")
-echo "resume after a ${cut_seconds} s cut: $count of $cuts cuts resumed;" \
+echo "resume after a ${cut_seconds} s cut (40-60 ms, 1% loss): $count of $cuts cuts resumed;" \
   "median $(awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }' "$work/resume_times.txt") s," \
   "worst $(tail -1 "$work/resume_times.txt") s from the link's return"
 echo "  forfeits: $(grep -c 'seat_expired' "$work/rooms.out" || true); restores: $(grep -c 'player_back' "$work/rooms.out" || true) seats taken back"
