@@ -197,7 +197,7 @@ void GlobalGameManager::Update() {
     }
     if (!s.gameIsFinished) {
         clock_->manageGameStatus();
-        if (s.isGameReady && !s.isPenaltyKick) turns_->updateTimeBars();
+        if (s.isGameReady && !s.isPenaltyKick && !match_->online.held) turns_->updateTimeBars();
     }
     if (s.canPlayCrowdChants) StartRoutine(goals_->playCrowdChants());
 }

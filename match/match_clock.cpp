@@ -45,7 +45,7 @@ const std::string& MatchClock::shownName(const std::string& name) {
 void MatchClock::manageGameStatus() {
     MatchState& s = m_.state;
     MatchScene& scene = m_.scene;
-    if (s.isGameReady) {
+    if (s.isGameReady && !m_.online.held) {
         s.gameTimer -= Time::deltaTime();
         if (MatchRoom* room = m_.services().room; room && s.isOnline)
             online_result::followSharedClock(m_, room->networkTime());

@@ -75,6 +75,9 @@ struct MatchOnlineLink {
     int goalsSent = 0, goalsReceived = 0;
     // The final whistle on the room service's clock (seconds), once the host's clock is known.
     std::optional<double> whistleAt;
+    // A device is reconnecting: both clocks wait and nobody kicks until the match resumes.
+    bool held = false;
+    int resumesSent = 0, resumesApplied = 0;
 };
 
 // The units of each side in line-up order, filled by the side controllers when they start.

@@ -13,6 +13,14 @@ inline constexpr uint8_t kPostShoot = 6;    // "Player_2"
 inline constexpr uint8_t kTurnChange = 7;   // the sender's myShootTurn after opening a turn
 inline constexpr uint8_t kGoal = 8;         // the scorer as the sender names it: "Player" or "Player_2"
 inline constexpr uint8_t kShotSnapshot = 9; // ball position and velocity, then [name, position, velocity] per unit
+// After a lost connection, the device holding the turn sends the whole match as it stands:
+// [ball position, ball velocity, units (the three parts of 9), its goals, the other's goals,
+//  clock seconds, whether it holds the turn, host's formation, guest's formation,
+//  [its passes, shots, shots on goal, the other's three], golden goal]
+inline constexpr uint8_t kResumeState = 10;
+// "I am back": the other device resumes too (sending its state if it holds the turn), for a
+// link that went quiet and came back without the service noticing. Nothing.
+inline constexpr uint8_t kResumeAsk = 11;
 }  // namespace online_codes
 
 // Seconds a received state is advanced by: half of each side's round trip, averaged.

@@ -18,6 +18,9 @@ namespace {
 constexpr double kDisconnectGraceSeconds = 1.0;
 constexpr int kQuickTimeSamples = 8;        // at 4 a second after the welcome, then
 constexpr double kTimeRequestInterval = 2;  // one every two seconds
+// In a room of two the answers double as a heartbeat: a silent link shows within a second or so.
+constexpr double kInMatchTimeRequestInterval = 0.5;
+constexpr double kUnheardGapSeconds = 0.5;
 constexpr std::size_t kKeptTimeSamples = 16;
 
 void merge(RoomProperties& into, const RoomProperties& changes) {
@@ -52,6 +55,7 @@ const char* toString(RoomClientState s) {
     case RoomClientState::InRoom: return "InRoom";
     case RoomClientState::Leaving: return "Leaving";
     case RoomClientState::Disconnecting: return "Disconnecting";
+    case RoomClientState::Rejoining: return "Rejoining";
     }
     return "?";
 }
@@ -60,7 +64,7 @@ RoomClient::RoomClient(RoomClientSettings settings) : settings_(std::move(settin
 
 RoomClient::~RoomClient() {
     if (peer_ && transportUp_) {
-        enet_peer_disconnect_now(peer_, 0);
+        enet_peer_disconnect_now(peer_, kGoodbyeData);
         enet_host_flush(host_);
     }
     dropConnection();
@@ -86,6 +90,8 @@ void RoomClient::notify(Fn&& fn) {
         }
     }
 }
+
+void RoomClient::notifyAll(const std::function<void(RoomListener&)>& fn) { notify(fn); }
 
 double RoomClient::localTime() const { return std::chrono::duration<double>(Clock::now() - epoch_).count(); }
 
@@ -132,6 +138,7 @@ void RoomClient::startEnet(const std::string& ip) {
     ENetAddress address{};
     enet_address_set_host_ip(&address, ip.c_str());
     address.port = settings_.port;
+    serviceIp_ = ip;
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     if (!host_) return finishDisconnect("cannot open a UDP socket");
     peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
@@ -143,10 +150,14 @@ void RoomClient::disconnect() {
     switch (state_) {
     case RoomClientState::Disconnected:
     case RoomClientState::Disconnecting: return;
+    case RoomClientState::Rejoining:
+        // Nothing to say goodbye on: the seat is simply given up.
+        state_ = RoomClientState::Disconnecting;
+        return finishDisconnect("disconnected");
     default: break;
     }
     if (peer_ && transportUp_) {
-        enet_peer_disconnect(peer_, 0);
+        enet_peer_disconnect(peer_, kGoodbyeData);
         enet_host_flush(host_);
         state_ = RoomClientState::Disconnecting;
         deadline_ = localTime() + kDisconnectGraceSeconds;
@@ -170,6 +181,9 @@ void RoomClient::finishDisconnect(const std::string& reason) {
     state_ = RoomClientState::Disconnected;
     room_.reset();
     localActor_ = 0;
+    memberSecret_.clear();
+    roomSecret_.clear();
+    restoring_ = false;
     clockKnown_ = false;
     recentSamples_.clear();
     timeSamples_ = 0;
@@ -352,6 +366,13 @@ int RoomClient::roundTripTime() const { return static_cast<int>(rttSeconds_ * 10
 // --- the frame ---
 
 void RoomClient::service() {
+    {
+        // Silence while this client was not listening (a long frame, a scene loading) says
+        // nothing about the link.
+        const double t = localTime();
+        if (t - lastServiceAt_ > kUnheardGapSeconds) lastHeardAt_ = std::max(lastHeardAt_, t);
+        lastServiceAt_ = t;
+    }
     if (resolving_ && resolving_->wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         std::string ip = resolving_->get();
         resolving_.reset();
@@ -364,9 +385,11 @@ void RoomClient::service() {
             switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 transportUp_ = true;
+                lastHeardAt_ = localTime();
                 sendHelloAndProperties();
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
+                lastHeardAt_ = localTime();
                 ++traffic_.messagesReceived;
                 traffic_.bytesReceived += ev.packet->dataLength;
                 handlePacket(ev.packet->data, ev.packet->dataLength);
@@ -374,6 +397,16 @@ void RoomClient::service() {
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
                 transportUp_ = false;
+                if (state_ == RoomClientState::Rejoining) {
+                    peer_ = nullptr;
+                    retryRejoinLater();
+                    break;
+                }
+                if (state_ == RoomClientState::InRoom && mayRejoin(ev.data)) {
+                    peer_ = nullptr;
+                    startRejoining();
+                    break;
+                }
                 std::string reason;
                 if (state_ == RoomClientState::Disconnecting) reason = "disconnected";
                 else if (state_ == RoomClientState::Connecting && !clockKnown_ && ev.data == 0)
@@ -388,6 +421,13 @@ void RoomClient::service() {
             }
         }
     }
+    if (state_ == RoomClientState::InRoom && mayRejoin(0) && silentSeconds() > settings_.silenceBeforeRejoinSeconds) {
+        // The service may have dropped this connection already (it then ignores everything on
+        // it): come back on a fresh one rather than wait for the old one to time out. A seat
+        // still held by the old one is taken over.
+        startRejoining();
+    }
+    if (state_ == RoomClientState::Rejoining) serviceRejoin();
     checkDeadlines();
     if (isConnected() || state_ == RoomClientState::Joining || state_ == RoomClientState::Leaving) {
         if (localTime() >= nextTimeRequest_) sendTimeRequest();
@@ -422,7 +462,10 @@ void RoomClient::sendTimeRequest() {
     p.pack(static_cast<uint8_t>(Request::TimeRequest));
     p.float64(localTime());
     sendRaw(b.data(), b.size(), false);
-    nextTimeRequest_ = localTime() + (timeSamples_ < kQuickTimeSamples ? 0.25 : kTimeRequestInterval);
+    const bool match = inRoom() && room_ && room_->players.size() >= 2;
+    nextTimeRequest_ = localTime() + (timeSamples_ < kQuickTimeSamples ? 0.25
+                                      : match                          ? kInMatchTimeRequestInterval
+                                                                       : kTimeRequestInterval);
 }
 
 void RoomClient::checkDeadlines() {
@@ -481,7 +524,18 @@ void RoomClient::handleNotice(const void* message) {
     auto notice = static_cast<Notice>(m.type);
     switch (notice) {
     case Notice::Welcome: {
+        std::string instance = m.count >= 3 ? std::string(m.string(2, 64)) : std::string();
+        if (state_ == RoomClientState::Rejoining) {
+            // A restarted service runs another clock: learn it again.
+            clockOffset_ = m.number(1) - localTime();
+            recentSamples_.clear();
+            timeSamples_ = 0;
+            rejoinInstance_ = instance;
+            sendRejoin();
+            return;
+        }
         if (state_ != RoomClientState::Connecting) return;
+        serviceInstance_ = instance;
         double serverTime = m.number(1);
         clockOffset_ = serverTime - localTime();
         clockKnown_ = true;
@@ -509,26 +563,16 @@ void RoomClient::handleNotice(const void* message) {
         break;
     }
     case Notice::Joined: {
-        if (state_ != RoomClientState::Joining) return;
         RoomInfo info;
-        info.name = std::string(m.string(1, 64));
-        info.isPrivate = m.boolean(2);
-        localActor_ = static_cast<int>(m.integer(3));
-        info.masterActor = static_cast<int>(m.integer(4));
-        info.customProperties = propertiesFromObject(m.at(5), limits);
-        const auto& players = m.at(6);
-        if (players.type != msgpack::type::ARRAY) throw std::invalid_argument("players is not an array");
-        for (uint32_t i = 0; i < players.via.array.size; ++i) {
-            const auto& e = players.via.array.ptr[i];
-            if (e.type != msgpack::type::ARRAY || e.via.array.size != 3) throw std::invalid_argument("bad player");
-            RoomPlayer p;
-            p.actorNumber = static_cast<int>(e.via.array.ptr[0].as<int64_t>());
-            p.nickName = e.via.array.ptr[1].as<std::string>();
-            p.customProperties = propertiesFromObject(e.via.array.ptr[2], limits);
-            p.isLocal = p.actorNumber == localActor_;
-            info.players.push_back(std::move(p));
+        if (state_ == RoomClientState::Rejoining) {
+            readJoined(&m, info);
+            rejoined(std::move(info), std::string(m.string(7, kMaxSceneNameBytes)));
+            return;
         }
+        if (state_ != RoomClientState::Joining) return;
+        readJoined(&m, info);
         std::string scene(m.string(7, kMaxSceneNameBytes));
+        roomScene_ = scene;
         room_ = std::move(info);
         state_ = RoomClientState::InRoom;
         deadline_ = 0;
@@ -539,6 +583,20 @@ void RoomClient::handleNotice(const void* message) {
     case Notice::Failed: {
         auto request = static_cast<uint8_t>(m.integer(1));
         std::string reason(m.string(2, 256));
+        if (state_ == RoomClientState::Rejoining) {
+            const bool restarted = rejoinInstance_ != serviceInstance_;
+            if (request == static_cast<uint8_t>(Request::Rejoin) && reason == "no such room" && !restarted) {
+                finishDisconnect("the match went on without this device");  // the room closed meanwhile
+            } else if (request == static_cast<uint8_t>(Request::Rejoin) && reason == "no such room" && room_ &&
+                       room_->masterActor == localActor_ && !restoring_) {
+                sendRestoreRoom();  // the service restarted: the master brings the room back
+            } else if (request == static_cast<uint8_t>(Request::Rejoin) && reason == "no seat to come back to") {
+                finishDisconnect("the match went on without this device");
+            } else {
+                retryRejoinLater();  // the master has not brought the room back yet, say
+            }
+            return;
+        }
         bool pending = (state_ == RoomClientState::Joining || state_ == RoomClientState::Leaving) &&
                        request == pendingRequest_;
         lastError_ = std::string(operationName(request)) + ": " + reason;
@@ -628,6 +686,30 @@ void RoomClient::handleNotice(const void* message) {
         notify([&](RoomListener& l) { l.onPlayerPropertiesChanged(copy, changes); });
         break;
     }
+    case Notice::PlayerAway: {
+        RoomPlayer* p = room_ ? mutablePlayer(static_cast<int>(m.integer(1))) : nullptr;
+        if (!p) return;
+        p->away = true;
+        const double grace = static_cast<double>(m.integer(2)) / 1000.0;
+        RoomPlayer copy = *p;
+        notify([&](RoomListener& l) { l.onPlayerAway(copy, grace); });
+        break;
+    }
+    case Notice::PlayerBack: {
+        if (!room_) return;
+        const int actor = static_cast<int>(m.integer(1));
+        RoomPlayer* p = mutablePlayer(actor);
+        if (!p) {
+            room_->players.push_back(RoomPlayer{actor, "", {}, false, false});
+            p = &room_->players.back();
+        }
+        p->away = false;
+        p->nickName = std::string(m.string(2, kMaxNicknameBytes));
+        p->customProperties = propertiesFromObject(m.at(3), limits);
+        RoomPlayer copy = *p;
+        notify([&](RoomListener& l) { l.onPlayerReturned(copy); });
+        break;
+    }
     case Notice::NicknameChanged: {
         if (RoomPlayer* p = mutablePlayer(static_cast<int>(m.integer(1)))) p->nickName = std::string(m.string(2, kMaxNicknameBytes));
         break;
@@ -643,6 +725,7 @@ void RoomClient::handleNotice(const void* message) {
     case Notice::LoadScene: {
         if (!room_) return;
         std::string scene(m.string(1, kMaxSceneNameBytes));
+        roomScene_ = scene;
         notify([&](RoomListener& l) { l.onLoadScene(scene); });
         break;
     }

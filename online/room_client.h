@@ -5,7 +5,9 @@
 //
 // States: Disconnected -> Connecting -> ConnectedToMaster <-> Joining -> InRoom -> Leaving
 // -> ConnectedToMaster; any state -> Disconnecting -> Disconnected. Each waiting state has a
-// deadline; a missed one fails the operation with a reason.
+// deadline; a missed one fails the operation with a reason. A connection lost in a room where
+// a match was set up goes InRoom -> Rejoining -> InRoom (back in the same seat, or the room
+// brought back by its master after the service restarted) or, past the grace, Disconnected.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,7 +24,16 @@ typedef struct _ENetPeer ENetPeer;
 
 namespace pitchflick::online {
 
-enum class RoomClientState { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving, Disconnecting };
+enum class RoomClientState {
+    Disconnected,
+    Connecting,
+    ConnectedToMaster,
+    Joining,
+    InRoom,
+    Leaving,
+    Disconnecting,
+    Rejoining
+};
 const char* toString(RoomClientState s);
 
 struct RoomClientSettings {
@@ -34,6 +45,14 @@ struct RoomClientSettings {
     // Runs at each connect before anything is sent; returns an error to refuse the connect
     // (the embedded default uses it to start or find the local service).
     std::function<std::string()> beforeConnect;
+    // Come back to the room after a lost connection, trying again with back-off up to this
+    // (each attempt waits `rejoinAttemptSeconds` for an answer).
+    bool rejoinRooms = true;
+    double rejoinBackoffMaxSeconds = 1.0;
+    double rejoinAttemptSeconds = 1.5;
+    // In a match the service answers twice a second; this much silence starts the rejoin
+    // before the connection itself times out.
+    double silenceBeforeRejoinSeconds = 2.5;
 };
 
 class RoomClient {
@@ -99,6 +118,16 @@ public:
     };
     const Traffic& traffic() const { return traffic_; }
 
+    // While Rejoining: seconds left before this client gives up its seat; in a room, what would
+    // be left if the link were gone now; else 0.
+    double rejoinSecondsLeft() const;
+    // How long the service keeps a dropped member's seat (from the last join; 0 when it keeps none).
+    double rejoinGraceSeconds() const { return rejoinGraceSeconds_; }
+    // Seconds since the service was last heard from, in a room; 0 elsewhere. In a match it
+    // answers twice a second, so a link that went quiet shows long before the connection is
+    // given up.
+    double silentSeconds() const { return inRoom() ? localTime() - lastHeardAt_ : 0; }
+
     const std::string& lastError() const { return lastError_; }
     const RoomClientSettings& settings() const { return settings_; }
 
@@ -116,8 +145,19 @@ private:
     void finishDisconnect(const std::string& reason);
     void dropConnection();
     RoomPlayer* mutablePlayer(int actor);
+    // Coming back after a lost connection (room_client_rejoin.cpp).
+    bool mayRejoin(uint32_t disconnectData) const;
+    void startRejoining();
+    void serviceRejoin();
+    void retryRejoinLater();
+    void sendRejoin();
+    void sendRestoreRoom();
+    void readJoined(const void* message, RoomInfo& info);
+    // `scene`: the one the master last loaded, as the service knows it.
+    void rejoined(RoomInfo info, const std::string& scene);
     template <class Fn>
     void notify(Fn&& fn);
+    void notifyAll(const std::function<void(RoomListener&)>& fn);
 
     RoomClientSettings settings_;
     RoomClientState state_ = RoomClientState::Disconnected;
@@ -136,6 +176,21 @@ private:
     std::optional<std::future<std::string>> resolving_;  // the host's IP, looked up off the main thread
     double deadline_ = 0;
     uint8_t pendingRequest_ = 0;
+
+    // Handed over with the seat; never shown or logged.
+    std::string memberSecret_, roomSecret_;
+    double rejoinGraceSeconds_ = 0;
+    std::string serviceIp_;       // where the first connect went; a rejoin goes there again
+    double rejoinUntil_ = 0;      // local seconds: the seat is given up after this
+    double nextAttemptAt_ = 0;
+    double attemptDeadline_ = 0;
+    int rejoinAttempts_ = 0;
+    bool restoring_ = false;      // the master asked to bring its room back
+    double lastHeardAt_ = 0;      // local seconds of the last datagram from the service
+    std::string roomScene_;       // the scene the room's master last asked for
+    // The run of the service this client was welcomed by, and the one a rejoin reached.
+    std::string serviceInstance_, rejoinInstance_;
+    double lastServiceAt_ = 0;    // local seconds of the last service() call
 
     Clock::time_point epoch_ = Clock::now();
     double nextTimeRequest_ = 0;

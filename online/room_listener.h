@@ -35,6 +35,14 @@ public:
     // The master client asked every member to load this scene (on joining too, when the master
     // already loaded one).
     virtual void onLoadScene(const std::string& /*scene*/) {}
+
+    // This device lost its connection during a match and is trying to get back to its seat
+    // (state Rejoining); the answer is onRejoinedRoom or, past the grace, onDisconnected.
+    virtual void onConnectionInterrupted() {}
+    virtual void onRejoinedRoom() {}
+    // The other member lost its connection; its seat is kept for `graceSeconds`.
+    virtual void onPlayerAway(const RoomPlayer& /*player*/, double /*graceSeconds*/) {}
+    virtual void onPlayerReturned(const RoomPlayer& /*player*/) {}
 };
 
 }  // namespace pitchflick::online

@@ -17,6 +17,7 @@ struct RoomPlayer {
     std::string nickName;
     RoomProperties customProperties;
     bool isLocal = false;
+    bool away = false;  // lost its connection; its seat is kept for the service's grace period
 };
 
 struct RoomInfo {

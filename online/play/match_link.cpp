@@ -36,6 +36,9 @@ void OnlineMatchLink::Awake() {
         j["maxSnapshotBallError"] = o.maxSnapshotBallError;
         j["goalsSent"] = o.goalsSent;
         j["goalsReceived"] = o.goalsReceived;
+        j["held"] = o.held;
+        j["resumesSent"] = o.resumesSent;
+        j["resumesApplied"] = o.resumesApplied;
         const MatchState& s = match_->state;
         j["isServer"] = s.isServer;
         j["myShootTurn"] = s.myShootTurn;
@@ -146,6 +149,10 @@ bool OnlineMatchLink::handleEvent(uint8_t code, const nlohmann::json& payload) {
         gm_->onGoalMessage(scorer);
         return true;
     }
+    case online_codes::kResumeState: return applyResumeState(payload);
+    case online_codes::kResumeAsk:
+        resume(/*askOther*/ false);
+        return true;
     case online_codes::kShotSnapshot:
         if (!payload.is_array() || payload.size() != 3) throw std::invalid_argument("a snapshot has three parts");
         m.online.pendingSnapshot = std::make_shared<const nlohmann::json>(payload);
@@ -187,7 +194,10 @@ void OnlineMatchLink::onDisconnected(const std::string& reason) {
     if (gm_) gm_->onConnectionLost();
 }
 
-void OnlineMatchLink::Update() { measureShotTraffic(); }
+void OnlineMatchLink::Update() {
+    measureShotTraffic();
+    holdWhileReconnecting();
+}
 
 // Traffic from a kick until the next turn opens, by who kicked.
 void OnlineMatchLink::measureShotTraffic() {

@@ -12,6 +12,9 @@
 
 class GlobalGameManager;
 class MatchContext;
+namespace pf {
+class WorldText;
+}
 
 namespace pitchflick::online {
 
@@ -36,6 +39,12 @@ private:
     void startClockFromRoom();
     void applyFormation(const std::string& key, int formation);
     void measureShotTraffic();
+    // Both devices are in the room again: the one holding the turn sends the match as it stands.
+    void resume(bool askOther);
+    void sendResumeState();
+    bool applyResumeState(const nlohmann::json& payload);
+    void holdWhileReconnecting();
+    void showReconnecting(bool who_me, int secondsLeft, bool visible);
 
     MatchContext* match_ = nullptr;      // the scene's; outlives this component
     GlobalGameManager* gm_ = nullptr;    // on the same object
@@ -43,6 +52,14 @@ private:
     bool inShot_ = false, ownShot_ = false;
     RoomClient::Traffic shotStart_{};
     double shotStartedAt_ = 0;
+    // The host takes the turn at this steady time when neither device claimed it at a resume.
+    double takeTurnAt_ = -1;
+    bool wasHeld_ = false;
+    double resumedAt_ = -1;
+    double stateAppliedAt_ = -1;  // steady seconds of the last resume: a crossing "I am back" is no news
+    pf::GameObject* reconnectingPlane_ = nullptr;  // in the match scene, destroyed with it
+    pf::WorldText* reconnectingText_ = nullptr;    // on reconnectingPlane_
+    std::string shownText_;
 };
 
 }  // namespace pitchflick::online

@@ -71,6 +71,8 @@ void OnlineSession::install() {
     if (installed_ || !roomServiceRunning()) return;
     installed_ = true;
     roomClient().addListener(this);
+    reconnect_.watch(&roomClient());
+    roomClient().addListener(&reconnect_);
     pf::Engine::get().addSystem(&frames(), -90);
     pf::StateRegistry::Register("online", [] { return OnlineSession::get().snapshot(); });
 }
@@ -78,7 +80,11 @@ void OnlineSession::install() {
 void OnlineSession::uninstall() {
     if (!installed_) return;
     installed_ = false;
-    if (RoomClient* c = client()) c->removeListener(this);
+    if (RoomClient* c = client()) {
+        c->removeListener(this);
+        c->removeListener(&reconnect_);
+    }
+    reconnect_.watch(nullptr);
     pf::Engine::get().removeSystem(&frames());
     pf::StateRegistry::Unregister("online");
 }
@@ -220,6 +226,7 @@ nlohmann::json OnlineSession::snapshot() const {
         j["roomProperties"] = propertiesJson(room.customProperties);
     }
     j["roundTripTime"] = c ? c->roundTripTime() : 0;
+    j["reconnecting"] = reconnect_.state();
     j["events"] = {{"sent", countsJson(counts_.sent)},
                    {"received", countsJson(counts_.received)},
                    {"applied", countsJson(counts_.applied)},

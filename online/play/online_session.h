@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "match/match_services.h"
+#include "online/play/reconnect_watch.h"
 #include "online/room_listener.h"
 
 namespace pitchflick::online {
@@ -64,6 +65,8 @@ public:
     std::function<void(nlohmann::json&)> matchState;
 
     nlohmann::json snapshot() const;
+    // Who is reconnecting in the running room, if anyone.
+    const ReconnectWatch& reconnectWatch() const { return reconnect_; }
     // Called every frame by the engine hook.
     void frame();
 
@@ -74,6 +77,7 @@ private:
     double leaveAt_ = -1;  // seconds on the steady clock; -1 when no leave is due
     EventCounts counts_;
     ShotTraffic ownShots_, theirShots_;
+    ReconnectWatch reconnect_;
 };
 
 }  // namespace pitchflick::online

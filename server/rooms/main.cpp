@@ -1,4 +1,5 @@
 // pitchflick-rooms: the realtime room service as a process.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,19 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.logger().info("event=signal signal={}", signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    // The first stop signal drains: running matches end first, up to the drain timeout. A
+    // second one stops at once.
+    server.beginDrain();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(parsed.options.drainTimeoutMs);
+    while (server.runningMatches() > 0 && std::chrono::steady_clock::now() < deadline) {
+        timespec tick{0, 200 * 1000 * 1000};
+        int again = sigtimedwait(&stopSignals, nullptr, &tick);
+        if (again == SIGTERM || again == SIGINT) {
+            server.logger().info("event=signal signal={} drain=cut_short", again == SIGTERM ? "SIGTERM" : "SIGINT");
+            break;
+        }
+    }
     server.stop();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "server/rooms/protocol/enet_init.h"
+#include "server/rooms/secure_token.h"
 
 namespace pitchflick::rooms {
 
@@ -104,7 +105,7 @@ void RoomHost::run(const std::atomic<bool>& stop) {
         while (r > 0) {
             switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: onConnect(ev.peer); break;
-            case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(ev.peer); break;
+            case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(ev.peer, ev.data); break;
             case ENET_EVENT_TYPE_RECEIVE:
                 onReceive(ev.peer, ev.packet, ev.channelID);
                 enet_packet_destroy(ev.packet);
@@ -230,14 +231,15 @@ void RoomHost::onConnect(ENetPeer* peer) {
     sessions_[s->id] = std::move(s);
 }
 
-void RoomHost::onDisconnect(ENetPeer* peer) {
+void RoomHost::onDisconnect(ENetPeer* peer, uint32_t data) {
     auto* s = static_cast<Session*>(peer->data);
     peer->data = nullptr;
     if (!s) return;
     {
         std::lock_guard lock(shared_.mutex);
         if (!s->kicked) log_.info("event=peer_gone session={} peer={} nick=\"{}\"", s->id, s->address, s->nickname);
-        leaveCurrentRoom(*s, /*disconnected*/ true);
+        if (!s->kicked && data != kGoodbyeData) memberDropped(*s);
+        else leaveCurrentRoom(*s, /*disconnected*/ true);
         s->kicked = true;  // nothing more is sent to it
         shared_.addresses.release(s->host);
     }
@@ -294,6 +296,8 @@ void RoomHost::handle(Session& s, const DecodedMessage& m, uint8_t channel) {
     case Request::LoadScene: loadScene(s, m); break;
     case Request::TimeRequest: timeRequest(s, m); break;
     case Request::SetNickname: setNickname(s, m); break;
+    case Request::Rejoin: rejoin(s, m); break;
+    case Request::RestoreRoom: restoreRoom(s, m); break;
     default: throw std::invalid_argument("unknown request type " + std::to_string(m.type));
     }
 }
@@ -318,6 +322,8 @@ void RoomHost::sweep() {
         lastPrune_ = t;
         shared_.addresses.prune(t);
     }
+    expireAwaySeats();
+    dropReplacedSessions();
 }
 
 void RoomHost::dropIdle(double t) {
@@ -355,7 +361,7 @@ void RoomHost::shutDown() {
     while (!sessions_.empty() && now() < deadline) {
         ENetEvent ev;
         if (enet_host_service(host_, &ev, 10) <= 0) continue;
-        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) onDisconnect(ev.peer);
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) onDisconnect(ev.peer, ev.data);
         else if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
     }
     enet_host_flush(host_);
@@ -379,9 +385,10 @@ void RoomHost::hello(Session& s, const DecodedMessage& m) {
     log_.info("event=hello session={} peer={} version=\"{}\" nick=\"{}\"", s.id, s.address, s.gameVersion, s.nickname);
     msgpack::sbuffer b(256);
     Packer p(b);
-    p.pack_array(2);
+    p.pack_array(3);
     p.pack(static_cast<uint8_t>(Notice::Welcome));
     p.float64(now());
+    p.pack(shared_.instance);
     send(s, b, kReliableChannel);
 }
 
@@ -411,6 +418,7 @@ void RoomHost::setPlayerProps(Session& s, const DecodedMessage& m) {
 void RoomHost::joinRandom(Session& s, const DecodedMessage& m) {
     requireCount(m, 1);
     if (s.room) return fail(s, Request::JoinRandom, "already in a room");
+    if (refuseWhileDraining(s, Request::JoinRandom)) return;
     Room* room = registry_.findRandom(s.gameVersion);
     if (!room) return fail(s, Request::JoinRandom, "no open room");
     enterRoom(s, *room);
@@ -430,6 +438,7 @@ void RoomHost::createRoom(Session& s, const DecodedMessage& m) {
     requireCount(m, 2);
     bool isPrivate = m.boolean(1);
     if (s.room) return fail(s, Request::CreateRoom, "already in a room");
+    if (refuseWhileDraining(s, Request::CreateRoom)) return;
     Room& room = registry_.create(s.gameVersion, isPrivate);
     metrics_.roomCreated();
     log_.info("event=room_created room={} private={} version=\"{}\" session={}", room.name, isPrivate,
@@ -441,6 +450,7 @@ void RoomHost::joinByCode(Session& s, const DecodedMessage& m) {
     requireCount(m, 2);
     std::string code(m.string(1, 16));
     if (s.room) return fail(s, Request::JoinByCode, "already in a room");
+    if (refuseWhileDraining(s, Request::JoinByCode)) return;
     Room* room = registry_.findByCode(code);
     if (!room) {
         if (wrongCode(s)) return;
@@ -569,29 +579,13 @@ void RoomHost::setNickname(Session& s, const DecodedMessage& m) {
 // --- helpers ---
 
 void RoomHost::enterRoom(Session& s, Room& room) {
+    // The secrets a member comes back with after a lost connection.
+    if (room.secret.empty()) room.secret = secureToken();
+    s.rejoinSecret = secureToken();
     registry_.join(room, s);
     log_.info("event=room_joined room={} actor={} session={} members={}", room.name, s.actor, s.id,
               room.members.size());
-    {
-        msgpack::sbuffer b(256);
-        Packer p(b);
-        p.pack_array(8);
-        p.pack(static_cast<uint8_t>(Notice::Joined));
-        p.pack(room.name);
-        p.pack(room.isPrivate);
-        p.pack(s.actor);
-        p.pack(room.masterActor);
-        packProperties(p, room.properties);
-        p.pack_array(static_cast<uint32_t>(room.members.size()));
-        for (Session* member : room.members) {
-            p.pack_array(3);
-            p.pack(member->actor);
-            p.pack(member->nickname);
-            packProperties(p, member->properties);
-        }
-        p.pack(room.scene);
-        send(s, b, kReliableChannel);
-    }
+    sendJoined(s, room);
     msgpack::sbuffer b(256);
     Packer p(b);
     p.pack_array(4);

@@ -30,6 +30,10 @@ struct SharedRooms {
     std::atomic<std::size_t> peers{0};
     uint64_t nextSessionId = 1;
     double epoch = 0;  // steady-clock seconds at start: the network time's zero, the same for all
+    std::atomic<bool> draining{false};  // stopping: no new rooms, running matches play on
+    // Names this run of the service: a client that comes back can tell a restart (its room
+    // may be brought back) from a room that closed meanwhile.
+    std::string instance;
 };
 
 class RoomHost {
@@ -59,7 +63,8 @@ private:
     void dropIdle(double now);
     // Counts a wrong private code; true when the session was disconnected for it.
     bool wrongCode(Session& s);
-    void onDisconnect(ENetPeer* peer);
+    // `data`: what the client sent with its disconnect (kGoodbyeData when it leaves for good).
+    void onDisconnect(ENetPeer* peer, uint32_t data);
     void onReceive(ENetPeer* peer, ENetPacket* packet, uint8_t channel);
     void handle(Session& s, const DecodedMessage& m, uint8_t channel);
     void kick(Session& s, DisconnectReason reason, const std::string& detail);
@@ -78,6 +83,17 @@ private:
     void loadScene(Session& s, const DecodedMessage& m);
     void timeRequest(Session& s, const DecodedMessage& m);
     void setNickname(Session& s, const DecodedMessage& m);
+    void rejoin(Session& s, const DecodedMessage& m);
+    void restoreRoom(Session& s, const DecodedMessage& m);
+
+    // A member's connection is gone: its seat is kept for the grace period when a match was
+    // set up in the room, else it leaves.
+    void memberDropped(Session& s);
+    void expireAwaySeats();
+    void dropReplacedSessions();
+    void sendJoined(Session& s, const Room& room);
+    // A refusal while the service drains; true when it refused.
+    bool refuseWhileDraining(Session& s, Request request);
 
     void enterRoom(Session& s, Room& room);
     void leaveCurrentRoom(Session& s, bool disconnected);

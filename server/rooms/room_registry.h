@@ -29,8 +29,20 @@ struct Room {
     // Once two players met here the room takes nobody new: a match was set up in it.
     bool sealed = false;
     std::vector<Session*> members;  // not owned
+    std::string secret;  // the members' proof of the room when it is restored elsewhere
+
+    // A member that lost its connection keeps its seat until `deadline` (service seconds).
+    struct AwaySeat {
+        int actor = 0;
+        std::string nickname;
+        RoomProperties properties;
+        std::string secret;  // empty for a seat restored by the master: the room's secret proves it
+        double deadline = 0;
+    };
+    std::vector<AwaySeat> away;
 
     Session* member(int actor) const;
+    AwaySeat* awaySeat(int actor);
 };
 
 class RoomRegistry {
@@ -45,6 +57,12 @@ public:
     // older than `mine` (any open one when `mine` is sealed, as nobody else can join it). One
     // rule for every searcher, so two never move past each other: the oldest room stays put.
     Room* olderRoomFor(const Room& mine);
+    // The room of this name whose members were handed this secret, or none.
+    Room* findByName(const std::string& name, const std::string& roomSecret);
+    // A room its master brings back after the service restarted: sealed, under its old name
+    // and secret (none when that room is here already). Another room may carry the same name
+    // (someone restoring a guessed name first): the secret tells them apart.
+    Room* restore(const std::string& name, const std::string& secret, bool isPrivate, const std::string& gameVersion);
 
     bool canJoin(const Room& room) const { return !room.sealed && room.members.size() < kRoomCapacity; }
     // Gives the session its actor number; the first member becomes the master client.
@@ -55,6 +73,16 @@ public:
         int newMaster = 0;
     };
     LeaveResult leave(Session& s);
+    // The member lost its connection: its seat is kept (the master stays the master).
+    void stepAway(Session& s, double deadline);
+    // Back to a kept seat, or into a live one whose old connection is not gone yet.
+    void takeSeat(Room& room, Session& s, int actor);
+    // A kept seat given up: the same as that member leaving.
+    LeaveResult dropAwaySeat(Room& room, int actor);
+    // Rooms with a seat kept past `now`.
+    std::vector<Room*> withExpiredSeats(double now);
+    // Sealed rooms that still have a member or a kept seat: the matches running.
+    std::size_t runningMatches() const;
 
     std::size_t size() const { return rooms_.size(); }
     template <class Fn>
@@ -65,10 +93,12 @@ public:
 private:
     std::string newCode();
     void closeWaiting(Room& r);
+    void closeIfEmpty(Room& r, LeaveResult& result);
 
     uint64_t nextId_ = 1;
     std::unordered_map<uint64_t, std::unique_ptr<Room>> rooms_;
     std::unordered_map<std::string, Room*> byCode_;
+    std::unordered_multimap<std::string, Room*> byName_;
     std::map<std::string, std::set<uint64_t>> waiting_;  // by game version, oldest first
     std::mt19937_64 random_;
 };

@@ -1,4 +1,5 @@
 #include "server/rooms/room_server.h"
+#include "server/rooms/secure_token.h"
 
 #include <chrono>
 #include <random>
@@ -42,6 +43,7 @@ void RoomServer::start() {
     // service on it; a free port picked by the kernel is claimed once it is known.
     PortClaim claim;
     if (options_.port != 0) claim = PortClaim(options_.bindAddress, options_.port, /*probe*/ true);
+    shared->instance = secureToken();
     std::vector<std::unique_ptr<RoomHost>> hosts;
     // One socket per loop on the same port; the kernel keeps each client on one of them. A
     // single loop does not share its port, so a second service cannot bind beside it.
@@ -92,6 +94,17 @@ void RoomServer::start() {
         });
     log_->info("event=started udp_port={} http_port={} bind={} threads={} max_peers={}", udpPort_, httpPort_,
                options_.bindAddress, options_.threads, options_.maxPeers);
+}
+
+void RoomServer::beginDrain() {
+    if (!shared_ || shared_->draining.exchange(true)) return;
+    log_->info("event=draining matches={} timeout_ms={}", runningMatches(), options_.drainTimeoutMs);
+}
+
+std::size_t RoomServer::runningMatches() const {
+    if (!shared_) return 0;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->registry.runningMatches();
 }
 
 void RoomServer::stop() {

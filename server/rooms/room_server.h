@@ -34,6 +34,10 @@ public:
     void start();
     // Tells every member the service is stopping, and waits for the loop to end. Idempotent.
     void stop();
+    // From now on no new room is made or joined; running matches play on (resumes included).
+    void beginDrain();
+    // Rooms where a match was set up and someone still plays or holds a seat.
+    std::size_t runningMatches() const;
 
     uint16_t udpPort() const { return udpPort_; }
     int httpPort() const { return httpPort_; }  // -1 without a side port

@@ -51,12 +51,17 @@ const char* serverUsageText() {
            "  --log-burst N                   log lines of one kind per 10 s before the rest are\n"
            "                                  only counted, 0 for no limit (default 50;\n"
            "                                  env PITCHFLICK_ROOMS_LOG_BURST)\n"
+           "  --rejoin-grace-ms N             keep a dropped player's seat N ms, 0 none\n"
+           "                                  (default 20000; env PITCHFLICK_ROOMS_REJOIN_GRACE_MS)\n"
+           "  --drain-timeout-ms N            after SIGTERM, wait up to N ms for running matches\n"
+           "                                  (default 600000; env PITCHFLICK_ROOMS_DRAIN_TIMEOUT_MS)\n"
            "  --log-level LEVEL               trace|debug|info|warn|error|off (default info;\n"
            "                                  env PITCHFLICK_ROOMS_LOG_LEVEL)\n"
            "  --log-file FILE                 append log lines to FILE instead of standard error\n"
            "  --help, --version\n"
            "Limits are per client; a client past one is disconnected with the reason.\n"
-           "SIGTERM or SIGINT stop the service; every member is told before it exits.\n";
+           "SIGTERM or SIGINT take no new rooms and let running matches end (up to the drain\n"
+           "timeout); a second one stops at once. Every member is told before the service exits.\n";
 }
 
 namespace {
@@ -133,6 +138,10 @@ const std::vector<Setting>& settings() {
          [](auto& o, auto& n, auto& v) { o.codeFailuresPerMinute = static_cast<int>(wholeNumber(n, v, 0, 100000)); }},
         {"--log-burst", "PITCHFLICK_ROOMS_LOG_BURST",
          [](auto& o, auto& n, auto& v) { o.logBurst = static_cast<std::size_t>(wholeNumber(n, v, 0, 1000000)); }},
+        {"--rejoin-grace-ms", "PITCHFLICK_ROOMS_REJOIN_GRACE_MS",
+         [](auto& o, auto& n, auto& v) { o.rejoinGraceMs = static_cast<uint32_t>(wholeNumber(n, v, 0, 600000)); }},
+        {"--drain-timeout-ms", "PITCHFLICK_ROOMS_DRAIN_TIMEOUT_MS",
+         [](auto& o, auto& n, auto& v) { o.drainTimeoutMs = static_cast<uint32_t>(wholeNumber(n, v, 0, 86400000)); }},
         {"--log-level", "PITCHFLICK_ROOMS_LOG_LEVEL",
          [](auto& o, auto& n, auto& v) {
              static const char* levels[] = {"trace", "debug", "info", "warn", "error", "off"};

@@ -28,6 +28,8 @@ struct RoomServerOptions {
     int maxCodeFailures = 5;               // wrong room codes per connection; the last disconnects
     int codeFailuresPerMinute = 30;        // wrong room codes per source address; 0: no limit
     std::size_t logBurst = 50;             // lines of one kind per 10 s, then only counted; 0: all
+    uint32_t rejoinGraceMs = 20000;        // a dropped member's seat is kept this long; 0 keeps none
+    uint32_t drainTimeoutMs = 600000;      // after SIGTERM, running matches get this long to end
     std::string logLevel = "info";         // trace, debug, info, warn, error, off
     std::string logFile;                   // empty: standard error
 };

@@ -29,6 +29,8 @@ struct Session {
     RoomProperties properties;
     Room* room = nullptr;  // owned by the registry; cleared when the session leaves it
     int actor = 0;         // number in the current room, 0 outside one
+    std::string rejoinSecret;  // handed over with the seat; proves the seat after a lost connection
+    bool replaced = false;     // its seat went to a newer connection of the same player
 
     TokenBucket messages;
     TokenBucket bytes;

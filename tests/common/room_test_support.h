@@ -35,6 +35,7 @@ inline rooms::RoomServerOptions testOptions() {
     o.peerTimeoutMs = 1000;
     o.helloTimeoutMs = 500;
     o.maxPerAddress = 0;  // every test client comes from 127.0.0.1
+    o.rejoinGraceMs = 500;  // a lost player's seat is given up soon after it is noticed
     return o;
 }
 

@@ -165,5 +165,42 @@ TEST_F(MatchLinkTest, TheHostsMessagesReachTheMatchAndMalformedOnesAreDroppedAlo
     EXPECT_FALSE(s.disconnectedRelay);
 }
 
+TEST_F(MatchLinkTest, TheHostsResumeStateIsTakenFromTheGuestsSideAndABrokenOneMovesNothing) {
+    MatchState& s = startMatch();
+    using A = RoomValue::Array;
+    auto vec = [](float x, float y) { return RoomValue(A{RoomValue(x), RoomValue(y), RoomValue(-0.5f)}); };
+    // The host: 2-1 up, 33.5 s left, its turn, formations 1 (host) and 2 (guest), its passes,
+    // shots and shots on goal 4, 3, 2 and the guest's 1, 0, 5.
+    auto resumeState = [&](int parts) {
+        A p{vec(3, 1), vec(0.5f, 0), RoomValue(A{}), RoomValue(2), RoomValue(1), RoomValue(33.5f), RoomValue(true),
+            RoomValue(1), RoomValue(2),
+            RoomValue(A{RoomValue(4), RoomValue(3), RoomValue(2), RoomValue(1), RoomValue(0), RoomValue(5)}),
+            RoomValue(false)};
+        p.resize(parts);
+        return RoomValue(p);
+    };
+    const uint64_t before = dropped();
+    ASSERT_TRUE(host_->client.raiseEvent(10, resumeState(10)));
+    EXPECT_TRUE(run([&] { return dropped() == before + 1; }));
+    EXPECT_EQ(s.playerGoals + s.opponentGoals, 0);
+
+    ASSERT_TRUE(host_->client.raiseEvent(10, resumeState(11)));
+    EXPECT_TRUE(run([&] { return s.opponentGoals == 2; }));
+    EXPECT_EQ(s.playerGoals, 1);
+    EXPECT_LE(s.gameTimer, 33.5f);
+    EXPECT_GT(s.gameTimer, 32.5f);
+    EXPECT_FALSE(s.myShootTurn);
+    EXPECT_EQ(s.round, 2);
+    EXPECT_EQ(s.playerFormation, 2);
+    EXPECT_EQ(s.player2Formation, 1);
+    EXPECT_EQ(s.opponentPasses, 4);
+    EXPECT_EQ(s.opponentShootToGate, 2);
+    EXPECT_EQ(s.playerPasses, 1);
+    EXPECT_EQ(s.playerShootToGate, 5);
+    const auto ball = MatchContext::find()->scene.ball->transform().position();
+    EXPECT_NEAR(ball.x, 3, 0.05);
+    EXPECT_NEAR(ball.y, 1, 0.05);
+}
+
 }  // namespace
 }  // namespace room_test

@@ -111,11 +111,11 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        // A killed player is noticed within 3 s; a copy stalled by a loaded machine for a moment
-        // is not taken for one.
+        // A killed player is noticed within 3 s and its seat given up 4 s later; a copy stalled
+        // by a loaded machine for a moment is not taken for one.
         rooms_ = std::make_unique<Child>(
             std::vector<std::string>{PITCHFLICK_ROOMS_BINARY, "--port", "0", "--http-port", "-1", "--peer-timeout-ms",
-                                     "3000"},
+                                     "3000", "--rejoin-grace-ms", "4000"},
             dir_ / "rooms.out");
         auto port = rooms_->awaitOutput(std::regex("udp port ([0-9]+)"), 10);
         ASSERT_TRUE(port) << rooms_->output();

@@ -32,13 +32,23 @@ enum class Request : uint8_t {
     // Alone in a random room: move into an older open room of the same version, if there is one
     // (answered by Joined, or Failed when there is none).
     MoveToOlderRoom = 16,  // [16]
+    // Back into a room after a lost connection: the seat's own secret, or for a room restored
+    // by its master on a new service process, the room's secret.
+    Rejoin = 12,         // [12, roomName, actor, memberSecret, roomSecret]
+    // The master re-creates its room on a service that no longer has it; the other members
+    // get seats kept for the grace period.
+    RestoreRoom = 13,    // [13, roomName, isPrivate, {roomProps}, roomSecret, memberSecret, myActor,
+                         //  [[actor, nick, {props}]...]]
 };
 
 // Server to client.
 enum class Notice : uint8_t {
-    Welcome = 101,             // [101, serverTime]
+    Welcome = 101,             // [101, serverTime, instance]: instance names this run of the service
     PlayerPropsChanged = 102,  // [102, actor, {changes}]
-    Joined = 103,    // [103, roomName, isPrivate, myActor, masterActor, {roomProps}, [[actor, nick, {props}]...], scene]
+    // ... then the secrets to come back with (never shown or logged), the grace in ms and the
+    // actors whose seats are kept for them.
+    Joined = 103,    // [103, roomName, isPrivate, myActor, masterActor, {roomProps}, [[actor, nick, {props}]...], scene,
+                     //  memberSecret, roomSecret, rejoinGraceMs, [awayActor...]]
     Failed = 104,    // [104, requestType, reason]
     PlayerEntered = 105,    // [105, actor, nick, {props}]
     PlayerLeft = 106,       // [106, actor, disconnected]
@@ -49,6 +59,8 @@ enum class Notice : uint8_t {
     TimeReply = 111,        // [111, clientTime, serverTime]
     MasterChanged = 112,    // [112, masterActor]
     NicknameChanged = 113,  // [113, actor, nick]
+    PlayerAway = 114,       // [114, actor, graceMs]: lost its connection; its seat is kept
+    PlayerBack = 115,       // [115, actor, nick, {props}]: came back to its seat
 };
 
 enum class ReceiverGroup : uint8_t { Others = 0, All = 1, MasterClient = 2 };
@@ -104,10 +116,16 @@ inline std::string_view label(DisconnectReason r) {
     return "unknown";
 }
 
+// What a client sends with its own disconnect: it leaves for good, so no seat is kept for it. A
+// lost link (or an older client) says 0.
+inline constexpr uint32_t kGoodbyeData = 0x600D;
+
 inline constexpr std::size_t kMaxNicknameBytes = 64;     // 12 characters, shaped Arabic included
 inline constexpr std::size_t kMaxGameVersionBytes = 32;
 inline constexpr std::size_t kMaxSceneNameBytes = 64;
 inline constexpr std::size_t kRoomCodeLength = 6;
 inline constexpr int64_t kMaxEventCode = 199;
+// Rejoin secrets: 128 bits from the system's secure source, as hex.
+inline constexpr std::size_t kSecretLength = 32;
 
 }  // namespace pitchflick::rooms

@@ -126,8 +126,10 @@ TEST(RoomsOptions, FlagsWinOverTheEnvironmentAndBadValuesAreNamed) {
         return it == env.end() ? nullptr : it->second.c_str();
     };
     env = {{"PITCHFLICK_ROOMS_PORT", "1234"}, {"PITCHFLICK_ROOMS_LOG_LEVEL", "debug"},
-           {"PITCHFLICK_ROOMS_MAX_EVENTS_PER_SECOND", "700"}};
-    auto parsed = parseServerOptions({"--port", "0", "--http-port", "-1"}, getenv);
+           {"PITCHFLICK_ROOMS_MAX_EVENTS_PER_SECOND", "700"}, {"PITCHFLICK_ROOMS_REJOIN_GRACE_MS", "8000"}};
+    auto parsed = parseServerOptions({"--port", "0", "--http-port", "-1", "--drain-timeout-ms", "3000"}, getenv);
+    EXPECT_EQ(parsed.options.rejoinGraceMs, 8000u);
+    EXPECT_EQ(parsed.options.drainTimeoutMs, 3000u);
     EXPECT_EQ(parsed.options.port, 0);
     EXPECT_EQ(parsed.options.httpPort, -1);
     EXPECT_EQ(parsed.options.logLevel, "debug");
