@@ -141,7 +141,8 @@ protected:
     Child* guest_ = nullptr;
 };
 
-// Plays to the end; sees `who` reconnecting on the way (the other device, or itself).
+// Plays to the end; sees `who` reconnecting on the way (the other device, or itself). It stays
+// a moment after its whistle, as a player would, so the other's whistle is not beaten by its exit.
 std::string playThrough(const std::string& who) {
     return R"(scene Login-sc
 tap btnLogin
@@ -152,6 +153,7 @@ print state online
 await state match /gameIsFinished true 120
 print state online
 print pref coin
+wait 3
 )";
 }
 
@@ -232,6 +234,7 @@ await scene Game-v3-sc 40
 autoplay on
 await state match /gameIsFinished true 60
 print state online
+wait 3
 )";
     ASSERT_NO_FATAL_FAILURE(meet(finish, finish, port_, 12));
     std::this_thread::sleep_for(std::chrono::seconds(2));
