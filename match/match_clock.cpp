@@ -207,7 +207,13 @@ void MatchClock::manageGameFinishState() {
     report.forfeitWin = s.opponentForfeited;
 
     if (s.isOnline && s.disconnectedRelay) {
+        // The other device, which stayed, records the win: this one records the loss, so both
+        // statistics tell one story (and no coins, as for any loss).
+        report.forfeitLoss = true;
+        report.mode = "ONLINE";
         if (services.logGameFinishedDisconnect) services.logGameFinishedDisconnect(report);
+        if (services.saveMatchToProfile) services.saveMatchToProfile(report);
+        if (ScoreController* uploader = ScoreController::instance()) uploader->onMatchOver(report);
         if (scene.disconnectedPlane) scene.disconnectedPlane->SetActive(true);
         return;
     }

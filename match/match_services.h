@@ -51,11 +51,15 @@ struct MatchResultReport {
     // Online: the other player went before the final whistle. A win whatever the score, which
     // is still reported as it stood.
     bool forfeitWin = false;
+    // Online: this device lost its link before the whistle and could not come back within the
+    // grace, so the other player wins by forfeit. A loss whatever the score.
+    bool forfeitLoss = false;
 
     bool singlePlayer() const { return !online && !competition; }
-    bool win() const { return forfeitWin || goalsA > goalsB; }
-    bool draw() const { return !forfeitWin && goalsA == goalsB; }
-    bool lost() const { return !forfeitWin && goalsA < goalsB; }
+    bool decidedByForfeit() const { return forfeitWin || forfeitLoss; }
+    bool win() const { return forfeitWin || (!forfeitLoss && goalsA > goalsB); }
+    bool draw() const { return !decidedByForfeit() && goalsA == goalsB; }
+    bool lost() const { return forfeitLoss || (!forfeitWin && goalsA < goalsB); }
 };
 
 struct MatchServices {

@@ -192,7 +192,7 @@ TEST_F(OnlineMatchTest, AMalformedSnapshotMovesNothing) {
     EXPECT_EQ(ball->transform().position().x, before.x);
 }
 
-TEST_F(OnlineMatchTest, TheOtherPlayerLeavingWinsTheMatchAndALostConnectionRecordsNothing) {
+TEST_F(OnlineMatchTest, TheOtherPlayerLeavingWinsTheMatchAndALostConnectionRecordsALoss) {
     int coins = 0, saved = 0;
     services.addCoins = [&](int n) { coins += n; };
     services.saveMatchToProfile = [&](const MatchResultReport& r) {
@@ -211,16 +211,26 @@ TEST_F(OnlineMatchTest, TheOtherPlayerLeavingWinsTheMatchAndALostConnectionRecor
     gm.onConnectionLost();
     EXPECT_FALSE(state().disconnectedRelay);
 
+    // This device's own link gone for good before the whistle: the other wins by forfeit, so
+    // this one records the loss, whatever the score, and earns nothing.
     SetUp();
     room = FakeRoom{};
     coins = saved = 0;
+    services.saveMatchToProfile = [&](const MatchResultReport& r) {
+        ++saved;
+        EXPECT_TRUE(r.forfeitLoss);
+        EXPECT_TRUE(r.lost());
+        EXPECT_FALSE(r.win());
+        EXPECT_EQ(r.goalsA, 2);
+    };
     GlobalGameManager& gm2 = start(true);
+    state().playerGoals = 2;
     gm2.onConnectionLost();
     frames(3);
     EXPECT_TRUE(state().gameIsFinished);
     EXPECT_TRUE(state().disconnectedRelay);
     EXPECT_TRUE(match().scene.disconnectedPlane->activeSelf());
-    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(saved, 1);
     EXPECT_EQ(coins, 0);
 }
 

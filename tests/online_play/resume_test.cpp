@@ -191,6 +191,10 @@ await state online /reconnecting/who me 40
 await state match /gameIsFinished true 60
 expect state match /disconnectedRelay true
 print state online
+# The other side of the same story: the dropped device counts a loss and earns nothing.
+expect state stats /multiplayerStats/gameLost 1
+expect state stats /multiplayerStats/gameWon 0
+expect pref coin 100
 )";
     ASSERT_NO_FATAL_FAILURE(meet(playThrough("opponent"), dropped, relayPort, 60));
     std::this_thread::sleep_for(std::chrono::seconds(3));
