@@ -10,8 +10,11 @@
 #include "match/global_game_manager.h"
 #include "match/match_context.h"
 #include "match/online_messages.h"
+#include "match/online_result.h"
 #include "match/online_resume.h"
 #include "online/play/match_link.h"
+
+#include "match/online_result.h"
 #include "online/play/online_look.h"
 #include "online/play/online_session.h"
 #include "online/room_service.h"
@@ -43,6 +46,15 @@ void OnlineMatchLink::resume(bool askOther) {
     // One resume per return: the other's "I am back" and this device's own notice may cross.
     if (resumedAt_ >= 0 && now - resumedAt_ < kOneResumeSeconds) return;
     resumedAt_ = now;
+    // The clocks stood while a device was away, so the shared whistle moves on by that time: the
+    // host stores its clock again, and the guest takes it from the room as at kick-off.
+    if (s.isServer)
+        if (MatchRoom* room = match_->services().room) {
+            const double storeTime = room->networkTime();
+            room->setRoomProperty("storeTime", storeTime);
+            room->setRoomProperty("gameTimer", s.gameTimer);
+            online_result::setWhistle(*match_, storeTime, s.gameTimer);
+        }
     s.canShoot = s.playersTurn && !s.shootHappened;
     pf::log::info("Both devices are back: play goes on");
     // The other's state came first: the turn is settled already.
