@@ -7,7 +7,7 @@
 namespace pitchflick::rooms {
 
 // Raised when the shape of messages changes; a client of another protocol is turned away.
-inline constexpr int64_t kProtocolVersion = 1;
+inline constexpr int64_t kProtocolVersion = 2;  // 2: seats kept after a drop, restored rooms, moves to older rooms
 
 inline constexpr uint8_t kReliableChannel = 0;
 inline constexpr uint8_t kUnreliableChannel = 1;
