@@ -605,20 +605,24 @@ void RoomHost::leaveCurrentRoom(Session& s, bool disconnected) {
     log_.info("event=room_left room={} actor={} session={} disconnected={} closed={}", name, actor, s.id,
               disconnected, result.closed);
     if (result.closed) return;
-    msgpack::sbuffer b(256);
+    announceLeft(*room, actor, disconnected, result);
+}
+
+void RoomHost::announceLeft(Room& room, int actor, bool disconnected, const RoomRegistry::LeaveResult& result) {
+    msgpack::sbuffer b(64);
     Packer p(b);
     p.pack_array(3);
     p.pack(static_cast<uint8_t>(Notice::PlayerLeft));
     p.pack(actor);
     p.pack(disconnected);
-    sendToRoom(*room, b, kReliableChannel);
+    sendToRoom(room, b, kReliableChannel);
     if (result.masterChanged) {
         msgpack::sbuffer mb(64);
         Packer mp(mb);
         mp.pack_array(2);
         mp.pack(static_cast<uint8_t>(Notice::MasterChanged));
         mp.pack(result.newMaster);
-        sendToRoom(*room, mb, kReliableChannel);
+        sendToRoom(room, mb, kReliableChannel);
     }
 }
 

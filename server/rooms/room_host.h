@@ -97,6 +97,8 @@ private:
 
     void enterRoom(Session& s, Room& room);
     void leaveCurrentRoom(Session& s, bool disconnected);
+    // Tells the rest of `room` that `actor` left, and who is master now when that changed.
+    void announceLeft(Room& room, int actor, bool disconnected, const RoomRegistry::LeaveResult& result);
     void fail(Session& s, Request request, const char* reason);
     void send(Session& s, const msgpack::sbuffer& buffer, uint8_t channel, double arrived = -1);
     void sendLocal(Session& s, ENetPacket* packet, uint8_t channel);

@@ -80,21 +80,7 @@ void RoomHost::expireAwaySeats() {
             auto result = registry_.dropAwaySeat(*room, actor);
             log_.info("event=seat_expired room={} actor={} closed={}", name, actor, result.closed);
             if (result.closed) break;
-            msgpack::sbuffer b(64);
-            Packer p(b);
-            p.pack_array(3);
-            p.pack(static_cast<uint8_t>(Notice::PlayerLeft));
-            p.pack(actor);
-            p.pack(true);
-            sendToRoom(*room, b, kReliableChannel);
-            if (result.masterChanged) {
-                msgpack::sbuffer mb(64);
-                Packer mp(mb);
-                mp.pack_array(2);
-                mp.pack(static_cast<uint8_t>(Notice::MasterChanged));
-                mp.pack(result.newMaster);
-                sendToRoom(*room, mb, kReliableChannel);
-            }
+            announceLeft(*room, actor, /*disconnected*/ true, result);
         }
     }
 }
