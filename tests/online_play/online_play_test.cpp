@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,89 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/child_process.h"
+#include "tests/common/game_output.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A child process with its output in a file; killed at the end if still running.
-class Child {
-public:
-    Child(const std::vector<std::string>& args, const fs::path& output) : output_(output) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            std::vector<char*> argv;
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~Child() {
-        if (running()) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool running() {
-        if (exited_) return false;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            exited_ = true;
-            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return !exited_;
-    }
-    // The exit code, or -1 when it had to be killed after `seconds`.
-    int wait(double seconds) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (running() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (running()) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            exited_ = true;
-            code_ = -1;
-        }
-        return code_;
-    }
-    void killHard() {
-        if (!running()) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        exited_ = true;
-    }
-    std::string output() const { return readFile(output_); }
-    // Waits until the output matches; the first group of the match, or none after `seconds`.
-    std::optional<std::string> awaitOutput(const std::regex& re, double seconds) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            std::smatch m;
-            const std::string out = output();
-            if (std::regex_search(out, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
-            if (!running()) return std::nullopt;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::nullopt;
-    }
-
-private:
-    pid_t pid_ = -1;
-    fs::path output_;
-    bool exited_ = false;
-    int code_ = -1;
-};
+using e2e::Child;
+using e2e::lastState;
+using e2e::readFile;
 
 class OnlinePlay : public ::testing::Test {
 protected:
@@ -142,28 +66,7 @@ protected:
         return *players_.back();
     }
 
-    // The last line of the output that is the JSON of `topic` (recognised by `member`).
-    static nlohmann::json lastState(const std::string& output, const std::string& member) {
-        nlohmann::json found;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{' && line.find("\"" + member + "\"") != std::string::npos)
-                found = nlohmann::json::parse(line, nullptr, false);
-        return found;
-    }
-
-    // The online record of the player's statistics file.
-    nlohmann::json onlineRecord(const std::string& who) const {
-        auto doc = nlohmann::json::parse(readFile(dir_ / who / "user.json"), nullptr, false);
-        nlohmann::json found;
-        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
-            if (!j.is_object()) return;
-            if (j.contains("multiplayerStats")) found = j["multiplayerStats"];
-            for (const auto& [k, v] : j.items()) walk(v);
-        };
-        walk(doc);
-        return found;
-    }
+    nlohmann::json onlineRecord(const std::string& who) const { return e2e::onlineRecord(dir_ / who); }
 
     static std::vector<std::string> team(int teamId, const std::string& name, const std::string& country) {
         return {"team-id=" + std::to_string(teamId), "league-id=1", "username=" + name, "userCountry=" + country,

@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "tests/common/child_process.h"
+#include "tests/common/game_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::Child;
+using e2e::lastState;
 
 class ResumePlay : public ::testing::Test {
 protected:
@@ -86,26 +88,7 @@ protected:
         return {"team-id=" + std::to_string(teamId), "league-id=1", "username=" + name, "userCountry=" + country,
                 "GameMode=3", "IsOnline=1", "coin=100"};
     }
-    // The last printed JSON line of a state that has `member`.
-    static nlohmann::json lastState(const std::string& output, const std::string& member) {
-        nlohmann::json found;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{' && line.find("\"" + member + "\"") != std::string::npos)
-                found = nlohmann::json::parse(line, nullptr, false);
-        return found;
-    }
-    nlohmann::json onlineRecord(const std::string& who) const {
-        auto doc = nlohmann::json::parse(e2e::readFile(dir_ / who / "user.json"), nullptr, false);
-        nlohmann::json found;
-        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
-            if (!j.is_object()) return;
-            if (j.contains("multiplayerStats")) found = j["multiplayerStats"];
-            for (const auto& [k, v] : j.items()) walk(v);
-        };
-        walk(doc);
-        return found;
-    }
+    nlohmann::json onlineRecord(const std::string& who) const { return e2e::onlineRecord(dir_ / who); }
     // Both devices agree on the score and each profile holds that one match from its own side.
     void expectSameResult() {
         const auto h = lastState(host_->output(), "shots"), g = lastState(guest_->output(), "shots");
