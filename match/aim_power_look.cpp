@@ -41,7 +41,6 @@ constexpr int kOrderUnder = 4, kOrderOver = 14;
 // cap; the kicks under kShotPower are passes and light blue.
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kGaugeRadius = 1.62f, kSegmentRadius = 0.11f;
-constexpr float kHighestPower = 80.325f;  // 27 x 3.5 x 0.85
 constexpr Color kPassBlue = Color::FromBytes(96, 180, 255), kUnlit{1, 1, 1, 0.22f};
 constexpr float kCapRingRadius = 1.9f, kCapRingWidth = 0.09f;
 constexpr float kWordAbove = 2.3f, kWordSize = 0.5f;
@@ -68,9 +67,10 @@ Color AimPowerLook::powerColour(float fraction) {
 }
 
 float AimPowerLook::kickPower(float pull) {
-    const float pwr = std::min(std::fabs(pull), MatchState::kMaxDistance) * 9;
-    float power = pwr * 3.5f;
-    if (power >= 40) power *= 0.85f;
+    // The release's rule: power per unit of capped pull, then the cut of hard kicks.
+    const float pwr = std::min(std::fabs(pull), MatchState::kMaxDistance) * playerController::kPowerPerUnit;
+    float power = pwr * std::fabs(playerController::kKickFactor);
+    if (power >= playerController::kCutFrom) power *= playerController::kCut;
     return power;
 }
 
@@ -142,9 +142,10 @@ void AimPowerLook::showGaugeAndPath() {
     const Color colour = powerColour(fractionFromArrowScale(arrowPlane_ ? arrowPlane_->transform().localScale().x : 1));
 
     gauge_->transform().setPosition({unit.x, unit.y, unit.z - 0.04f});
-    const int lit = static_cast<int>(std::ceil(power / kHighestPower * kGaugeSegments - 1e-3f));
+    const float highest = kickPower(MatchState::kMaxDistance);
+    const int lit = static_cast<int>(std::ceil(power / highest * kGaugeSegments - 1e-3f));
     for (int i = 0; i < kGaugeSegments; ++i) {
-        const float segmentPower = (static_cast<float>(i) + 0.5f) / kGaugeSegments * kHighestPower;
+        const float segmentPower = (static_cast<float>(i) + 0.5f) / kGaugeSegments * highest;
         const Color on = segmentPower <= playerController::kShotPower ? kPassBlue : colour;
         segments_[size_t(i)]->color = i < lit ? Color{on.r, on.g, on.b, 0.95f} : kUnlit;
     }
@@ -256,7 +257,8 @@ GameObject& buildAimPowerLook() {
     }
     {
         // Where a pass turns into a shot.
-        const float a = kPi / 2 - 2 * kPi * playerController::kShotPower / kHighestPower;
+        const float a =
+            kPi / 2 - 2 * kPi * playerController::kShotPower / AimPowerLook::kickPower(MatchState::kMaxDistance);
         GameObject& mark = GameObject::Create("ShotMark", &gauge.transform());
         auto& line = mark.AddComponent<ShapeRenderer>();
         line.kind = ShapeKind::Line;

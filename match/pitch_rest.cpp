@@ -33,9 +33,11 @@ bool PitchRest::settled(const MatchContext& match, float deltaTime) {
     return restingFor_ >= kHeldFor;
 }
 
+bool quickTurnsMatter(const MatchContext& match) { return !match.state.isPenaltyKick && !match.settings.crazyMode; }
+
 bool quickTurnsApply(const MatchContext& match) {
     const MatchState& s = match.state;
-    if (s.isPenaltyKick || match.settings.crazyMode) return false;
+    if (!quickTurnsMatter(match)) return false;
     if (!s.isOnline || s.isServer) return match.settings.quickTurns;
     // The guest plays at the host's rhythm; a host that never said keeps the authored one.
     MatchRoom* room = match.services().room;

@@ -17,6 +17,10 @@ private:
     float restingFor_ = 0;
 };
 
+// Whether quick turns mean anything in this match: crazy mode and a penalty series keep their
+// own timing.
+bool quickTurnsMatter(const MatchContext& match);
+
 // Whether this flick's turn may pass as soon as the pitch rests: the setting (online the host's),
 // and never in crazy mode or a penalty series, which keep their own timing.
 bool quickTurnsApply(const MatchContext& match);

@@ -5,6 +5,7 @@
 #include "match/match_context.h"
 #include "match/match_services.h"
 #include "match/match_settings.h"
+#include "match/pitch_rest.h"
 #include "platform/automation/state_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/l10n/localization.h"
@@ -24,7 +25,7 @@ void QuickTurnsSwitch::OnEnable() { show(); }
 
 bool QuickTurnsSwitch::offered() const {
     const MatchState& s = match_->state;
-    return !s.isPenaltyKick && !match_->settings.crazyMode && (!s.isOnline || s.isServer);
+    return quickTurnsMatter(*match_) && (!s.isOnline || s.isServer);
 }
 
 void QuickTurnsSwitch::toggle() {
